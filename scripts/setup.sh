@@ -1,0 +1,21 @@
+# Shared by run.sh and test.sh: install what is missing, then configure and build into build/.
+MT_PACKAGES="qt6-base-dev libsodium-dev zlib1g-dev libx11-dev cmake g++ make pkg-config xvfb xauth"
+
+mt_install_packages() {
+    missing=""
+    for p in $MT_PACKAGES; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+    done
+    [ -z "$missing" ] && return 0
+    echo "Installing:$missing"
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -q || return 1
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q $missing
+}
+
+mt_build() {
+    jobs=$(nproc 2>/dev/null || echo 4)
+    cmake -S "$MT_ROOT" -B "$MT_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" &&
+    cmake --build "$MT_ROOT/build" -j "$jobs"
+}

@@ -1,0 +1,10 @@
+#include "document/CNote.h"
+
+
+namespace {
+int gLiveNotes = 0;
+}
+
+CNote::CNote() { ++gLiveNotes; }
+CNote::~CNote() { --gLiveNotes; }
+int CNote::LiveCount() { return gLiveNotes; }

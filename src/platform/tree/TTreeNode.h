@@ -1,0 +1,126 @@
+#pragma once
+// The node layer of the tree control: nodes the handlers work on, over a QAbstractItemModel
+// (TTreeModel) that TMirTree shows. The layer, not the view, holds the one selected node.
+//
+// Guarantees the handlers rely on:
+// - MoveTo raises no selection change and keeps every expanded state; it does nothing when the
+//   destination lies inside the moved branch; the new parent ends up expanded.
+// - OnDeletion runs once for every node removed (children included, Clear too), before it is freed.
+// - OnChanging runs before the selection leaves a node, OnChange after; both only when the selected
+//   node really changes. Before a branch holding the selected node is removed, a neighbour is
+//   selected through those callbacks (none when the tree becomes empty).
+// - Exactly one node is selected whenever the tree is not empty; selecting a node reveals it.
+// - BeginUpdate only suspends painting; walks over a branch are iterative.
+#include <QString>
+#include <functional>
+#include <vector>
+
+class TTreeNodes;
+class TTreeModel;
+
+enum TNodeAttachMode { naAdd, naAddFirst, naAddChild, naAddChildFirst, naInsert };
+
+class TTreeNode {
+public:
+    void* Data = nullptr;  // the owner's record (a CNote in the main tree); never freed here
+
+    const QString& Text() const { return FText; }
+    void SetText(const QString& text);
+
+    TTreeNode* Parent() const { return FParent; }
+    int Index() const;                 // position among its siblings
+    int Count() const { return int(FChildren.size()); }
+    bool HasChildren() const { return !FChildren.empty(); }
+    TTreeNode* Item(int index) const;  // child, or nullptr when out of range
+    int Level() const;                 // 0 for a top-level node
+
+    TTreeNode* GetFirstChild() const;
+    TTreeNode* GetLastChild() const;
+    TTreeNode* GetNextSibling() const;
+    TTreeNode* GetPrevSibling() const;
+    TTreeNode* GetNext() const;        // pre-order successor in the whole tree
+    bool HasAsParent(const TTreeNode* ancestor) const; // true when ancestor is above this node
+
+    bool Expanded() const { return FExpanded; }
+    void SetExpanded(bool expanded);
+    void Expand(bool recurse);
+    void Collapse(bool recurse);
+
+    bool Selected() const;
+    void MoveTo(TTreeNode* destination, TNodeAttachMode mode);
+    void Delete();                     // removes this node and its branch
+    void DeleteChildren();
+    void EditText();                   // starts the in-place title editor
+    void MakeVisible();                // expands the ancestors and scrolls to the node
+
+    TTreeNodes* Owner() const { return FOwner; }
+
+private:
+    friend class TTreeNodes;
+    friend class TTreeModel;
+    explicit TTreeNode(TTreeNodes* owner) : FOwner(owner) {}
+    ~TTreeNode() = default;
+
+    TTreeNodes* FOwner;
+    TTreeNode* FParent = nullptr;
+    std::vector<TTreeNode*> FChildren;
+    QString FText;
+    bool FExpanded = false;
+};
+
+// The nodes of one tree. Owned by its TMirTree (or stand-alone in tests, without a view).
+class TTreeNodes {
+public:
+    TTreeNodes();
+    ~TTreeNodes();                     // deletes every node, raising OnDeletion for each
+    TTreeNodes(const TTreeNodes&) = delete;
+    TTreeNodes& operator=(const TTreeNodes&) = delete;
+
+    int Count() const;                 // every node in the tree
+    TTreeNode* GetFirstNode() const;   // first top-level node, or nullptr
+    int TopCount() const;
+    TTreeNode* TopItem(int index) const;
+
+    // The VCL-style insertion calls: Add* append after the last sibling of the given node
+    // (top level when it is nullptr), AddChild* under it, Insert* before it.
+    TTreeNode* AddObject(TTreeNode* sibling, const QString& text, void* data);
+    TTreeNode* AddObjectFirst(TTreeNode* sibling, const QString& text, void* data);
+    TTreeNode* AddChildObject(TTreeNode* parent, const QString& text, void* data);
+    TTreeNode* AddChildObjectFirst(TTreeNode* parent, const QString& text, void* data);
+    TTreeNode* InsertObject(TTreeNode* sibling, const QString& text, void* data);
+
+    void Clear();
+    void BeginUpdate();
+    void EndUpdate();
+    bool Updating() const;
+
+    TTreeNode* Selected() const { return FSelected; }
+    // Selects the node (nullptr clears the selection, storing the node being left through
+    // OnChanging). Returns false when OnChanging refused.
+    bool SetSelected(TTreeNode* node);
+
+    // Puts the children of parent (top level when nullptr) in the given order in one step: the
+    // vector holds exactly the current children. No selection change, expansion kept.
+    void Reorder(TTreeNode* parent, const std::vector<TTreeNode*>& order);
+
+    // Callbacks of the owner.
+    std::function<void(TTreeNode*)> OnDeletion;
+    std::function<void(TTreeNode* newNode, bool& allowChange)> OnChanging;
+    std::function<void(TTreeNode*)> OnChange;
+    std::function<void(TTreeNode*, QString& text)> OnEdited;  // in-place edit ended with text
+    std::function<void(TTreeNode*, bool& allowEdit)> OnEditing;
+    std::function<void(TTreeNode*, bool& allowCollapse)> OnCollapsing;
+    std::function<void(TTreeNode*)> OnExpanded;
+    std::function<void(TTreeNode*)> OnCollapsed;
+
+    TTreeModel* Model() const { return FModel; }
+
+private:
+    friend class TTreeNode;
+    friend class TTreeModel;
+    TTreeModel* FModel;
+    std::vector<TTreeNode*> FTop;
+    TTreeNode* FSelected = nullptr;
+    int FCount = 0;
+    int FUpdateDepth = 0;
+};

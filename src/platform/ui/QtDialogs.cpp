@@ -1,0 +1,185 @@
+// The Qt implementation of the dialog interface.
+#include "platform/ui/Dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QRegularExpression>
+
+namespace {
+
+QPointer<QWidget> gParent;
+
+QString Title(const QString& caption)
+{
+    return caption.isEmpty() ? QApplication::applicationName() : caption;
+}
+
+QMessageBox::StandardButton ToQt(int r)
+{
+    switch (r) {
+    case mrOk: return QMessageBox::Ok;
+    case mrCancel: return QMessageBox::Cancel;
+    case mrYes: return QMessageBox::Yes;
+    case mrNo: return QMessageBox::No;
+    default: return QMessageBox::NoButton;
+    }
+}
+
+class QtDialogs : public IDialogs {
+public:
+    int MessageBox(const QString& text, const QString& caption, TMsgButtons buttons,
+                   TModalResult defaultButton, TMsgIcon icon) override
+    {
+        QMessageBox box(DialogParent());
+        box.setWindowTitle(Title(caption));
+        box.setText(text);
+        switch (icon) {
+        case miInformation: box.setIcon(QMessageBox::Information); break;
+        case miWarning: box.setIcon(QMessageBox::Warning); break;
+        case miError: box.setIcon(QMessageBox::Critical); break;
+        case miQuestion: box.setIcon(QMessageBox::Question); break;
+        case miNone: break;
+        }
+        QMessageBox::StandardButtons set;
+        switch (buttons) {
+        case mbOK: set = QMessageBox::Ok; break;
+        case mbOKCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
+        case mbYesNo: set = QMessageBox::Yes | QMessageBox::No; break;
+        case mbYesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+        }
+        box.setStandardButtons(set);
+        if (defaultButton != mrNone)
+            box.setDefaultButton(ToQt(defaultButton));
+        const int r = box.exec();
+        switch (r) {
+        case QMessageBox::Ok: return mrOk;
+        case QMessageBox::Yes: return mrYes;
+        case QMessageBox::No: return mrNo;
+        default: return mrCancel;  // Cancel, Escape and the title bar's close button
+        }
+    }
+
+    void ShowMessage(const QString& text) override { MessageBox(text, {}, mbOK, mrOk, miNone); }
+
+    bool InputQuery(const QString& caption, const QString& prompt, QString& value) override
+    {
+        bool ok = false;
+        const QString s = QInputDialog::getText(DialogParent(), Title(caption), prompt, QLineEdit::Normal, value, &ok);
+        if (ok)
+            value = s;
+        return ok;
+    }
+
+    TFileDialogAnswer OpenFile(const TFileDialogRequest& r) override { return Run(r, false); }
+    TFileDialogAnswer SaveFile(const TFileDialogRequest& r) override { return Run(r, true); }
+
+    QString BrowseFolder(const QString& caption, const QString& initialDir) override
+    {
+        return QFileDialog::getExistingDirectory(DialogParent(), Title(caption), initialDir);
+    }
+
+    bool ChooseFont(TFontValue& font) override
+    {
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, font.ToQFont(), DialogParent());
+        if (ok) {
+            const TColor color = font.Color;
+            font = TFontValue::FromQFont(f, color);
+        }
+        return ok;
+    }
+
+    bool ChooseColor(TColor& color) override
+    {
+        const QColor c = QColorDialog::getColor(ColorToQColor(color, QApplication::palette()), DialogParent());
+        if (!c.isValid())
+            return false;
+        color = QColorToColor(c);
+        return true;
+    }
+
+    QString AskPasswordText(const QString& prompt) override
+    {
+        bool ok = false;
+        const QString s = QInputDialog::getText(DialogParent(), QStringLiteral("Enter Password"), prompt,
+                                                QLineEdit::Password, QString(), &ok);
+        return ok ? s : QString();
+    }
+
+private:
+    TFileDialogAnswer Run(const TFileDialogRequest& r, bool save)
+    {
+        QFileDialog dlg(DialogParent(), r.Title);
+        dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dlg.setFileMode(save ? QFileDialog::AnyFile : (r.FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
+        const QStringList filters = ToQtFilter(r.Filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+        dlg.setNameFilters(filters);
+        if (r.FilterIndex >= 1 && r.FilterIndex <= filters.size())
+            dlg.selectNameFilter(filters.at(r.FilterIndex - 1));
+        if (!r.DefaultExt.isEmpty())
+            dlg.setDefaultSuffix(r.DefaultExt);
+        if (!r.InitialDir.isEmpty())
+            dlg.setDirectory(r.InitialDir);
+        if (!r.FileName.isEmpty())
+            dlg.selectFile(r.FileName);
+        if (!r.OverwritePrompt)
+            dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+        TFileDialogAnswer a;
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return a;
+        a.Ok = true;
+        a.FileName = dlg.selectedFiles().constFirst();
+        a.FilterIndex = int(filters.indexOf(dlg.selectedNameFilter())) + 1;
+        if (a.FilterIndex < 1)
+            a.FilterIndex = 1;
+        return a;
+    }
+};
+
+std::unique_ptr<IDialogs>& Instance()
+{
+    static std::unique_ptr<IDialogs> instance;
+    return instance;
+}
+
+} // namespace
+
+IDialogs& Dialogs()
+{
+    auto& d = Instance();
+    if (!d)
+        d = std::make_unique<QtDialogs>();
+    return *d;
+}
+
+void SetDialogs(std::unique_ptr<IDialogs> dialogs) { Instance() = std::move(dialogs); }
+void SetDialogParent(QWidget* parent) { gParent = parent; }
+QWidget* DialogParent() { return gParent.data(); }
+
+QString ToQtFilter(const QString& vclFilter)
+{
+    const QStringList parts = vclFilter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& p : parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString t = p.trimmed();
+            if (!patterns.contains(t))
+                patterns << t;
+            for (const QString& v : {t.toLower(), t.toUpper()})
+                if (!patterns.contains(v))
+                    patterns << v;
+        }
+        QString name = parts.at(i);
+        name.remove(QRegularExpression(QStringLiteral("\\([^)]*\\)\\s*$")));
+        out << name.trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return out.join(QStringLiteral(";;"));
+}

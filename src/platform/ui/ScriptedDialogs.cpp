@@ -1,0 +1,141 @@
+#include "platform/ui/ScriptedDialogs.h"
+
+ScriptedDialogs& ScriptedDialogs::Answer(int modalResult)
+{
+    Answers.push_back({QStringLiteral("MessageBox"), modalResult});
+    return *this;
+}
+ScriptedDialogs& ScriptedDialogs::AnswerOk()
+{
+    Answers.push_back({QStringLiteral("ShowMessage"), mrOk, true});
+    return *this;
+}
+ScriptedDialogs& ScriptedDialogs::AnswerInput(bool ok, const QString& value)
+{
+    Answers.push_back({QStringLiteral("InputQuery"), 0, ok, value});
+    return *this;
+}
+ScriptedDialogs& ScriptedDialogs::AnswerFile(const QString& fileName, int filterIndex)
+{
+    Answers.push_back({QStringLiteral("File"), filterIndex, !fileName.isEmpty(), fileName});
+    return *this;
+}
+ScriptedDialogs& ScriptedDialogs::AnswerFolder(const QString& folder)
+{
+    Answers.push_back({QStringLiteral("BrowseFolder"), 0, !folder.isEmpty(), folder});
+    return *this;
+}
+ScriptedDialogs& ScriptedDialogs::AnswerFont(bool ok, const TFontValue& font)
+{
+    Scripted s{QStringLiteral("ChooseFont"), 0, ok};
+    s.Font = font;
+    Answers.push_back(s);
+    return *this;
+}
+ScriptedDialogs& ScriptedDialogs::AnswerColor(bool ok, TColor color)
+{
+    Scripted s{QStringLiteral("ChooseColor"), 0, ok};
+    s.Color = color;
+    Answers.push_back(s);
+    return *this;
+}
+ScriptedDialogs& ScriptedDialogs::AnswerPassword(const QString& text)
+{
+    Answers.push_back({QStringLiteral("AskPassword"), 0, true, text});
+    return *this;
+}
+
+ScriptedDialogs::Scripted ScriptedDialogs::Take(const QString& kind, const QString& what)
+{
+    if (Answers.empty()) {
+        Failures << QStringLiteral("no answer left for %1 \"%2\"").arg(kind, what);
+        return {kind, mrCancel, false};
+    }
+    Scripted s = Answers.front();
+    Answers.pop_front();
+    if (s.Kind != kind) {
+        Failures << QStringLiteral("expected %1 but the program asked %2 \"%3\"").arg(s.Kind, kind, what);
+        return {kind, mrCancel, false};
+    }
+    return s;
+}
+
+int ScriptedDialogs::MessageBox(const QString& text, const QString& caption, TMsgButtons buttons,
+                                TModalResult defaultButton, TMsgIcon)
+{
+    Call c{QStringLiteral("MessageBox"), text, caption, int(buttons), int(defaultButton)};
+    Calls.push_back(c);
+    return Take(c.Kind, text).Result;
+}
+
+void ScriptedDialogs::ShowMessage(const QString& text)
+{
+    Calls.push_back({QStringLiteral("ShowMessage"), text});
+    Take(QStringLiteral("ShowMessage"), text);
+}
+
+bool ScriptedDialogs::InputQuery(const QString& caption, const QString& prompt, QString& value)
+{
+    Calls.push_back({QStringLiteral("InputQuery"), prompt, caption});
+    const Scripted s = Take(QStringLiteral("InputQuery"), prompt);
+    if (s.Ok)
+        value = s.Text;
+    return s.Ok;
+}
+
+TFileDialogAnswer ScriptedDialogs::OpenFile(const TFileDialogRequest& request)
+{
+    Call c{QStringLiteral("OpenFile"), request.Title};
+    c.File = request;
+    Calls.push_back(c);
+    const Scripted s = Take(QStringLiteral("File"), request.Title);
+    return {s.Ok, s.Text, s.Ok ? s.Result : request.FilterIndex};
+}
+
+TFileDialogAnswer ScriptedDialogs::SaveFile(const TFileDialogRequest& request)
+{
+    Call c{QStringLiteral("SaveFile"), request.Title};
+    c.File = request;
+    Calls.push_back(c);
+    const Scripted s = Take(QStringLiteral("File"), request.Title);
+    return {s.Ok, s.Text, s.Ok ? s.Result : request.FilterIndex};
+}
+
+QString ScriptedDialogs::BrowseFolder(const QString& caption, const QString&)
+{
+    Calls.push_back({QStringLiteral("BrowseFolder"), caption});
+    return Take(QStringLiteral("BrowseFolder"), caption).Text;
+}
+
+bool ScriptedDialogs::ChooseFont(TFontValue& font)
+{
+    Calls.push_back({QStringLiteral("ChooseFont")});
+    const Scripted s = Take(QStringLiteral("ChooseFont"), {});
+    if (s.Ok)
+        font = s.Font;
+    return s.Ok;
+}
+
+bool ScriptedDialogs::ChooseColor(TColor& color)
+{
+    Calls.push_back({QStringLiteral("ChooseColor")});
+    const Scripted s = Take(QStringLiteral("ChooseColor"), {});
+    if (s.Ok)
+        color = s.Color;
+    return s.Ok;
+}
+
+QString ScriptedDialogs::AskPasswordText(const QString& prompt)
+{
+    Calls.push_back({QStringLiteral("AskPassword"), prompt});
+    return Take(QStringLiteral("AskPassword"), prompt).Text;
+}
+
+ScriptedDialogsScope::ScriptedDialogsScope()
+{
+    auto d = std::make_unique<ScriptedDialogs>();
+    FDialogs = d.get();
+    SetDialogs(std::move(d));
+}
+
+ScriptedDialogsScope::~ScriptedDialogsScope() { SetDialogs(nullptr); }

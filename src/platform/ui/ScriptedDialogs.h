@@ -1,0 +1,68 @@
+#pragma once
+// A dialog interface for tests: answers come from a script queued in advance; every call is
+// recorded. A call with no answer left records a failure and answers "cancel".
+#include "platform/ui/Dialogs.h"
+#include <QVariant>
+#include <deque>
+#include <vector>
+
+class ScriptedDialogs : public IDialogs {
+public:
+    struct Call {
+        QString Kind;      // "MessageBox", "ShowMessage", "InputQuery", "OpenFile", "SaveFile",
+                           // "BrowseFolder", "ChooseFont", "ChooseColor", "AskPassword"
+        QString Text;      // the message, prompt or dialog title
+        QString Caption;
+        int Buttons = -1;
+        int DefaultButton = -1;
+        TFileDialogRequest File;
+    };
+
+    // Queue the answers, in the order the calls will come.
+    ScriptedDialogs& Answer(int modalResult);                 // MessageBox
+    ScriptedDialogs& AnswerOk();                              // ShowMessage
+    ScriptedDialogs& AnswerInput(bool ok, const QString& value = {});
+    ScriptedDialogs& AnswerFile(const QString& fileName, int filterIndex = 1); // empty: cancel
+    ScriptedDialogs& AnswerFolder(const QString& folder);
+    ScriptedDialogs& AnswerFont(bool ok, const TFontValue& font = {});
+    ScriptedDialogs& AnswerColor(bool ok, TColor color = 0);
+    ScriptedDialogs& AnswerPassword(const QString& text);
+
+    std::vector<Call> Calls;
+    QStringList Failures;       // calls that found no answer or an answer of another kind
+    bool AllAnswered() const { return Answers.empty(); }
+
+    int MessageBox(const QString& text, const QString& caption, TMsgButtons buttons,
+                   TModalResult defaultButton, TMsgIcon icon) override;
+    void ShowMessage(const QString& text) override;
+    bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
+    TFileDialogAnswer OpenFile(const TFileDialogRequest& request) override;
+    TFileDialogAnswer SaveFile(const TFileDialogRequest& request) override;
+    QString BrowseFolder(const QString& caption, const QString& initialDir) override;
+    bool ChooseFont(TFontValue& font) override;
+    bool ChooseColor(TColor& color) override;
+    QString AskPasswordText(const QString& prompt) override;
+
+private:
+    struct Scripted {
+        QString Kind;
+        int Result = 0;
+        bool Ok = false;
+        QString Text;
+        TFontValue Font;
+        TColor Color = 0;
+    };
+    std::deque<Scripted> Answers;
+    Scripted Take(const QString& kind, const QString& what);
+};
+
+// Installs a ScriptedDialogs for the lifetime of the guard and gives it back.
+class ScriptedDialogsScope {
+public:
+    ScriptedDialogsScope();
+    ~ScriptedDialogsScope();
+    ScriptedDialogs& operator*() { return *FDialogs; }
+    ScriptedDialogs* operator->() { return FDialogs; }
+private:
+    ScriptedDialogs* FDialogs;
+};

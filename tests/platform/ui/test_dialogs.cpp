@@ -1,0 +1,50 @@
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ScriptedDialogs.h"
+
+#include <QtTest>
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void FilterConversion_data()
+    {
+        QTest::addColumn<QString>("vcl");
+        QTest::addColumn<QString>("qt");
+        QTest::newRow("two types") << "Mirtanel 2000 File(*.MT2)|*.MT2|Mirtanel V1 File(*.MT1)|*.MT1"
+                                   << "Mirtanel 2000 File (*.MT2 *.mt2);;Mirtanel V1 File (*.MT1 *.mt1)";
+        QTest::newRow("several patterns") << "Text(*.txt;*.rtf)|*.txt;*.rtf"
+                                          << "Text (*.txt *.TXT *.rtf *.RTF)";
+        QTest::newRow("dangling name") << "Only a name" << "";
+    }
+    void FilterConversion()
+    {
+        QFETCH(QString, vcl);
+        QFETCH(QString, qt);
+        QCOMPARE(ToQtFilter(vcl), qt);
+    }
+
+    void ScriptedAnswersInOrder()
+    {
+        ScriptedDialogsScope d;
+        d->Answer(mrYes).AnswerFile(QStringLiteral("/tmp/a.mt2"), 2);
+        QCOMPARE(Dialogs().MessageBox("Q?", "T", mbYesNo, mrNo), int(mrYes));
+        const TFileDialogAnswer a = Dialogs().OpenFile({});
+        QVERIFY(a.Ok);
+        QCOMPARE(a.FileName, QStringLiteral("/tmp/a.mt2"));
+        QCOMPARE(a.FilterIndex, 2);
+        QVERIFY(d->Failures.isEmpty());
+        QCOMPARE(d->Calls.at(0).DefaultButton, int(mrNo));
+    }
+
+    void UnscriptedCallCancelsAndIsRecorded()
+    {
+        ScriptedDialogsScope d;
+        QCOMPARE(Dialogs().MessageBox("Q?", "T", mbYesNoCancel), int(mrCancel));
+        d->AnswerOk();
+        QCOMPARE(Dialogs().MessageBox("Other?", "T", mbYesNo), int(mrCancel)); // wrong kind queued
+        QCOMPARE(d->Failures.size(), 2);
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "test_dialogs.moc"
