@@ -11,6 +11,21 @@
 //   selected through those callbacks (none when the tree becomes empty).
 // - Exactly one node is selected whenever the tree is not empty; selecting a node reveals it.
 // - BeginUpdate only suspends painting; walks over a branch are iterative.
+//
+// Details:
+// - Removing a branch: the selection moves first (next sibling of the branch, else the previous
+//   one, else its parent; Clear: none), even when OnChanging refuses it; then the branch leaves the
+//   model; then OnDeletion runs for each of its nodes in post-order (children before their parent,
+//   siblings in index order); then the nodes are freed. During OnDeletion the whole removed branch
+//   is still allocated and linked (Text, Parent, children), but no longer in the tree: Count()
+//   already excludes it. The destructor raises OnDeletion but no selection callbacks.
+// - An add that finds nothing selected selects the new node (through OnChanging/OnChange).
+// - Only a node with children can be expanded: SetExpanded(true) on a leaf does nothing, and a
+//   node that loses its last child becomes collapsed (silently). Expanding and collapsing raise
+//   OnExpanded/OnCollapsed only when the state really changes, whoever changed it (call or user);
+//   OnCollapsing may refuse a collapse. A collapse that hides the selected node selects the
+//   collapsed ancestor that is still visible. MoveTo and Reorder keep every state of the branch.
+// - Index() and GetNextSibling()/GetPrevSibling() are O(1); Count() of the tree is O(1).
 #include <QString>
 #include <functional>
 #include <vector>
@@ -40,6 +55,10 @@ public:
     TTreeNode* GetPrevSibling() const;
     TTreeNode* GetNext() const;        // pre-order successor in the whole tree
     bool HasAsParent(const TTreeNode* ancestor) const; // true when ancestor is above this node
+    // Pre-order successor inside the branch of root (nullptr past its last node).
+    TTreeNode* GetNextInBranch(const TTreeNode* root) const;
+    int BranchDepth() const;           // levels below this node: 0 for a leaf
+    bool IsVisible() const;            // every ancestor is expanded
 
     bool Expanded() const { return FExpanded; }
     void SetExpanded(bool expanded);
@@ -50,7 +69,7 @@ public:
     void MoveTo(TTreeNode* destination, TNodeAttachMode mode);
     void Delete();                     // removes this node and its branch
     void DeleteChildren();
-    void EditText();                   // starts the in-place title editor
+    void EditText();                   // selects the node and starts the in-place title editor
     void MakeVisible();                // expands the ancestors and scrolls to the node
 
     TTreeNodes* Owner() const { return FOwner; }
@@ -66,6 +85,7 @@ private:
     std::vector<TTreeNode*> FChildren;
     QString FText;
     bool FExpanded = false;
+    int FIndex = 0;                    // kept exact by every change of the sibling list
 };
 
 // The nodes of one tree. Owned by its TMirTree (or stand-alone in tests, without a view).
@@ -88,11 +108,19 @@ public:
     TTreeNode* AddChildObject(TTreeNode* parent, const QString& text, void* data);
     TTreeNode* AddChildObjectFirst(TTreeNode* parent, const QString& text, void* data);
     TTreeNode* InsertObject(TTreeNode* sibling, const QString& text, void* data);
+    // The same by mode: naAdd/naAddFirst/naInsert relative to anchor as a sibling,
+    // naAddChild/naAddChildFirst under it (top level when anchor is nullptr).
+    // Returns nullptr when anchor belongs to another tree.
+    TTreeNode* AddObjectAt(TTreeNode* anchor, TNodeAttachMode mode, const QString& text, void* data);
 
+    void Delete(TTreeNode* node);      // the node with its branch
     void Clear();
     void BeginUpdate();
     void EndUpdate();
     bool Updating() const;
+
+    void FullExpand();
+    void FullCollapse();
 
     TTreeNode* Selected() const { return FSelected; }
     // Selects the node (nullptr clears the selection, storing the node being left through
@@ -101,7 +129,8 @@ public:
 
     // Puts the children of parent (top level when nullptr) in the given order in one step: the
     // vector holds exactly the current children. No selection change, expansion kept.
-    void Reorder(TTreeNode* parent, const std::vector<TTreeNode*>& order);
+    // Returns false (and changes nothing) when order is not a permutation of those children.
+    bool Reorder(TTreeNode* parent, const std::vector<TTreeNode*>& order);
 
     // Callbacks of the owner.
     std::function<void(TTreeNode*)> OnDeletion;
@@ -118,6 +147,22 @@ public:
 private:
     friend class TTreeNode;
     friend class TTreeModel;
+    std::vector<TTreeNode*>& SiblingsOf(TTreeNode* parent) { return parent ? parent->FChildren : FTop; }
+    const std::vector<TTreeNode*>& SiblingsOf(const TTreeNode* parent) const
+    {
+        return parent ? parent->FChildren : FTop;
+    }
+    TTreeNode* InsertNew(TTreeNode* parent, int position, const QString& text, void* data);
+    void RemoveBranch(TTreeNode* node);
+    bool Select(TTreeNode* node, bool force);
+    bool ChangeExpanded(TTreeNode* node, bool expanded); // false when OnCollapsing refused
+    void RevealSelected();             // after collapses: select the visible collapsed ancestor
+    void ExpandAncestors(TTreeNode* node);
+    void LostLastChild(TTreeNode* node);
+    void CollectPostOrder(TTreeNode* root, std::vector<TTreeNode*>& out) const;
+    void NotifyAndFree(std::vector<TTreeNode*>& nodes, bool notify);
+    static void Renumber(std::vector<TTreeNode*>& list, int from);
+
     TTreeModel* FModel;
     std::vector<TTreeNode*> FTop;
     TTreeNode* FSelected = nullptr;

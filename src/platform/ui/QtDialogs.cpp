@@ -1,6 +1,8 @@
 // The Qt implementation of the dialog interface.
 #include "platform/ui/Dialogs.h"
 
+#include "document/EnterPassword.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -107,10 +109,7 @@ public:
 
     QString AskPasswordText(const QString& prompt) override
     {
-        bool ok = false;
-        const QString s = QInputDialog::getText(DialogParent(), QStringLiteral("Enter Password"), prompt,
-                                                QLineEdit::Password, QString(), &ok);
-        return ok ? s : QString();
+        return TEnterPasswordForm::Execute(prompt, DialogParent());
     }
 
 private:

@@ -1,0 +1,231 @@
+#include "document/TZlib.h"
+
+#include <zlib.h>
+
+namespace {
+
+// Ends the zlib state and forgets the devices on every way out, exceptions from the pump or
+// the event handlers included.
+class TRunGuard {
+public:
+    TRunGuard(z_stream& zs, bool compress, bool& running, QIODevice*& source, QIODevice*& destination)
+        : FZs(zs), FCompress(compress), FRunning(running), FSource(source), FDestination(destination) {}
+    ~TRunGuard()
+    {
+        if (FInitialised) {
+            if (FCompress)
+                deflateEnd(&FZs);
+            else
+                inflateEnd(&FZs);
+        }
+        FSource = nullptr;
+        FDestination = nullptr;
+        FRunning = false;
+    }
+    bool FInitialised = false;
+
+private:
+    z_stream& FZs;
+    bool FCompress;
+    bool& FRunning;
+    QIODevice*& FSource;
+    QIODevice*& FDestination;
+};
+
+} // namespace
+
+TZlib::TZlib() : FZStream(std::make_unique<z_stream>())
+{
+    *FZStream = z_stream{};  // zalloc, zfree and opaque empty: zlib's own allocation
+}
+
+TZlib::~TZlib() = default;
+
+void TZlib::SetAbort(bool value)
+{
+    if (value == FAbort)
+        return;
+    FAbort = value;
+    if (value)
+        FLastResult = ResultAborted;
+}
+
+int TZlib::PercentDone() const
+{
+    if (FSourceSize <= 0)
+        return 100;
+    const qint64 done = qint64(FZStream->total_in);
+    if (FSourceSize > 10000000)
+        return int(done / (FSourceSize / 100));
+    return int(done * 100 / FSourceSize);
+}
+
+void TZlib::DoProgress(int percent)
+{
+    if (OnProgress)
+        OnProgress(*this, percent);
+}
+
+void TZlib::DoMessage(const QString& text, int code)
+{
+    if (OnMessage)
+        OnMessage(*this, text, code);
+}
+
+void TZlib::Pump()
+{
+    if (!OnPump)
+        return;
+    FPumping = true;
+    try {
+        OnPump();
+    } catch (...) {
+        FPumping = false;
+        throw;
+    }
+    FPumping = false;
+}
+
+int TZlib::FillInput()
+{
+    Pump();
+    z_stream& zs = *FZStream;
+    if (zs.avail_in == 0 && !FDeviceFailed) {
+        zs.next_in = FInBuffer;
+        const qint64 r = FSource->read(reinterpret_cast<char*>(FInBuffer), BufferSize);
+        if (r < 0) {
+            FDeviceFailed = true;
+            zs.avail_in = 0;
+        } else {
+            zs.avail_in = uInt(r);
+        }
+    }
+    return int(zs.avail_in);
+}
+
+int TZlib::FlushOutput()
+{
+    Pump();
+    z_stream& zs = *FZStream;
+    const int n = BufferSize - int(zs.avail_out);
+    if (n != 0 && !FDeviceFailed) {
+        qint64 done = 0;
+        while (done < n) {
+            const qint64 w = FDestination->write(reinterpret_cast<const char*>(FOutBuffer) + done, n - done);
+            if (w <= 0) {
+                FDeviceFailed = true;
+                break;
+            }
+            done += w;
+        }
+        zs.next_out = FOutBuffer;
+        zs.avail_out = BufferSize;
+    }
+    return n;
+}
+
+// Input read past the end of the zlib stream goes back to the source, so whatever follows
+// the stream is read by the next reader.
+void TZlib::GiveBackUnusedInput()
+{
+    z_stream& zs = *FZStream;
+    if (zs.avail_in == 0)
+        return;
+    if (!FSource->isSequential()) {
+        FSource->seek(FSource->pos() - qint64(zs.avail_in));
+    } else {
+        for (uInt i = zs.avail_in; i > 0; --i)
+            FSource->ungetChar(char(zs.next_in[i - 1]));
+    }
+    zs.avail_in = 0;
+}
+
+int TZlib::Compress(QIODevice& source, QIODevice& destination, int level)
+{
+    return Run(source, destination, true, level);
+}
+
+int TZlib::Decompress(QIODevice& source, QIODevice& destination)
+{
+    return Run(source, destination, false, 0);
+}
+
+int TZlib::Run(QIODevice& source, QIODevice& destination, bool compress, int level)
+{
+    if (FRunning)
+        return ResultBusy;  // the running call keeps its state untouched
+    FRunning = true;
+    z_stream& zs = *FZStream;
+    TRunGuard guard(zs, compress, FRunning, FSource, FDestination);
+
+    FLastResult = 0;
+    zs = z_stream{};
+    zs.next_out = FOutBuffer;
+    zs.avail_out = BufferSize;
+    SetAbort(false);
+    FSource = &source;
+    FDestination = &destination;
+    FSourceSize = source.isSequential() ? 0 : std::max<qint64>(0, source.size() - source.pos());
+    FCompressing = compress;
+    FDeviceFailed = false;
+
+    const int init = compress ? deflateInit2(&zs, level, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY)
+                              : inflateInit(&zs);
+    if (init != Z_OK) {
+        FLastResult = init;
+        DoMessage(QStringLiteral("Zlib Error"), init);
+        return init;
+    }
+    guard.FInitialised = true;
+
+    bool limitHit = false;
+    auto outputOverLimit = [&] {
+        if (!compress && qint64(zs.total_out) > MaxOutput)
+            limitHit = true;
+        return limitHit;
+    };
+
+    while (!FAbort && FillInput() > 0) {
+        FLastResult = compress ? deflate(&zs, Z_NO_FLUSH) : inflate(&zs, Z_NO_FLUSH);
+        if (!compress && FLastResult == Z_STREAM_END)
+            GiveBackUnusedInput();
+        FlushOutput();
+        if (FDeviceFailed || outputOverLimit())
+            break;
+        if (FLastResult != 0)
+            break;
+        DoProgress(PercentDone());
+    }
+    if (!FDeviceFailed && !limitHit) {
+        while (!FAbort) {
+            FLastResult = compress ? deflate(&zs, Z_FINISH) : inflate(&zs, Z_FINISH);
+            if (!compress && FLastResult == Z_STREAM_END)
+                GiveBackUnusedInput();
+            const int written = FlushOutput();
+            if (FDeviceFailed || outputOverLimit())
+                break;
+            // With Z_FINISH inflate answers Z_BUF_ERROR whenever the output buffer filled up
+            // before the end, even though it made progress; only a pass that wrote nothing ends it.
+            const bool progressing = !compress && FLastResult == Z_BUF_ERROR && written > 0;
+            if (written == 0 || (FLastResult != 0 && !progressing))
+                break;
+        }
+    }
+    if (FDeviceFailed)
+        FLastResult = ResultIoError;
+    else if (limitHit)
+        FLastResult = ResultOutputLimit;
+    DoProgress(PercentDone());
+
+    if (FAbort) {
+        DoMessage(QStringLiteral("User Abort"), ResultAborted);
+        return ResultAborted;
+    }
+    if (FLastResult == Z_OK || FLastResult == Z_STREAM_END) {
+        FLastResult = 0;
+        DoMessage(QStringLiteral("Success"), 0);
+        return 0;
+    }
+    DoMessage(QStringLiteral("Zlib Error"), FLastResult);
+    return FLastResult;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// Stream-to-stream zlib (RFC 1950) compression in 4096-byte chunks. Between chunks it calls
+// OnPump, which the application sets to process pending events, so the window keeps painting
+// during a long load or save. One call at a time: a call made while another runs (from inside
+// the pump, say) fails with ResultBusy and leaves the running one alone.
+#include <QIODevice>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+struct z_stream_s;
+
+class TZlib {
+public:
+    static constexpr int ResultOk = 0;
+    static constexpr int ResultAborted = -7;      // SetAbort(true) during the call
+    static constexpr int ResultBusy = -8;         // another call of this object is running
+    static constexpr int ResultOutputLimit = -9;  // the inflated bytes would exceed MaxOutput
+    static constexpr int ResultIoError = -1;      // the source or destination failed (zlib's Z_ERRNO)
+    static constexpr int BufferSize = 4096;
+    static constexpr qint64 DefaultMaxOutput = qint64(256) * 1024 * 1024;
+
+    TZlib();
+    virtual ~TZlib();
+    TZlib(const TZlib&) = delete;
+    TZlib& operator=(const TZlib&) = delete;
+
+    // Reads source from its position to its end and writes one complete zlib stream (window
+    // bits 15, memory level 8, default strategy) to destination. 0 on success, -7 aborted,
+    // else the zlib result (or one of the codes above).
+    int Compress(QIODevice& source, QIODevice& destination, int level);
+    // Reads one zlib stream from source and writes its inflated bytes to destination. Stops at
+    // the end of the stream: source is left just behind its last byte.
+    int Decompress(QIODevice& source, QIODevice& destination);
+
+    int PercentDone() const;
+    bool Abort() const { return FAbort; }
+    void SetAbort(bool value);
+    int LastResult() const { return FLastResult; }
+    bool Running() const { return FRunning; }
+    bool Pumping() const { return FPumping; }  // inside OnPump now
+
+    // Decompress fails with ResultOutputLimit beyond this many inflated bytes.
+    qint64 MaxOutput = DefaultMaxOutput;
+
+    std::function<void()> OnPump;
+    std::function<void(TZlib& sender, int percent)> OnProgress;
+    std::function<void(TZlib& sender, const QString& text, int code)> OnMessage;
+
+protected:
+    virtual void DoProgress(int percent);
+    virtual void DoMessage(const QString& text, int code);
+
+private:
+    int Run(QIODevice& source, QIODevice& destination, bool compress, int level);
+    void Pump();
+    int FillInput();
+    int FlushOutput();
+    void GiveBackUnusedInput();
+
+    std::unique_ptr<z_stream_s> FZStream;
+    QIODevice* FSource = nullptr;
+    QIODevice* FDestination = nullptr;
+    qint64 FSourceSize = 0;
+    int FLastResult = 0;
+    bool FAbort = false;
+    bool FRunning = false;
+    bool FPumping = false;
+    bool FCompressing = false;
+    bool FDeviceFailed = false;
+    unsigned char FInBuffer[BufferSize];
+    unsigned char FOutBuffer[BufferSize];
+};

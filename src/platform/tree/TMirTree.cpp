@@ -1,0 +1,208 @@
+#include "platform/tree/TMirTree.h"
+#include "platform/tree/TMirTreeDelegate.h"
+#include "platform/tree/TTreeModel.h"
+#include <QEvent>
+
+namespace {
+// Holds FSyncing up while the view is set from the layer, so its own signals are not taken as the
+// user's doing.
+struct SyncScope {
+    int& Depth;
+    explicit SyncScope(int& depth) : Depth(depth) { ++Depth; }
+    ~SyncScope() { --Depth; }
+};
+}
+
+TMirTree::TMirTree(QWidget* parent) : QTreeView(parent), FItems(std::make_unique<TTreeNodes>())
+{
+    setHeaderHidden(true);
+    setUniformRowHeights(true);
+    setRootIsDecorated(true);
+    setItemsExpandable(true);
+    setExpandsOnDoubleClick(true);
+    setAnimated(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    // Notes are moved by the layer's MoveTo; Qt's own drag (move and remove) is never used.
+    setDragDropMode(QAbstractItemView::NoDragDrop);
+    FDelegate = new TMirTreeDelegate(this);
+    setItemDelegate(FDelegate);
+    setModel(FItems->Model());
+
+    TTreeModel* model = FItems->Model();
+    connect(model, &TTreeModel::SelectedNodeChanged, this, &TMirTree::ShowSelected);
+    connect(model, &TTreeModel::NodeExpandedChanged, this, &TMirTree::ShowExpanded);
+    connect(model, &TTreeModel::ScrollToRequested, this, [this](const QModelIndex& index) { scrollTo(index); });
+    connect(model, &TTreeModel::EditRequested, this, [this](const QModelIndex& index) { edit(index); });
+    connect(model, &TTreeModel::UpdatingChanged, this, [this](bool updating) { setUpdatesEnabled(!updating); });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex&) { CurrentChangedByView(current); });
+    connect(this, &QTreeView::expanded, this, &TMirTree::ExpandedByView);
+    connect(this, &QTreeView::collapsed, this, &TMirTree::CollapsedByView);
+    KeepSelectionHighlighted();
+}
+
+TMirTree::~TMirTree()
+{
+    // The nodes go while this view is still whole: OnDeletion handlers may look at it, and no
+    // signal of the dying model may reach a half-destroyed view.
+    disconnect(FItems->Model(), nullptr, this, nullptr);
+    disconnect(selectionModel(), nullptr, this, nullptr);
+    setModel(nullptr);
+    FItems.reset();
+}
+
+TTreeModel* TMirTree::Model() const { return FItems->Model(); }
+
+QModelIndex TMirTree::IndexOf(const TTreeNode* node) const { return FItems->Model()->IndexOf(node); }
+
+TTreeNode* TMirTree::NodeOf(const QModelIndex& index) const { return FItems->Model()->NodeOf(index); }
+
+TTreeNode* TMirTree::GetNodeAt(const QPoint& viewportPos) const { return NodeOf(indexAt(viewportPos)); }
+
+QRect TMirTree::NodeRect(const TTreeNode* node) const { return node ? visualRect(IndexOf(node)) : QRect(); }
+
+void TMirTree::SetDropTarget(TTreeNode* node)
+{
+    if (node == FDropTarget)
+        return;
+    const QRect old = NodeRect(FDropTarget);
+    FDropTarget = node;
+    viewport()->update(old);
+    viewport()->update(NodeRect(node));
+}
+
+const QFont& TMirTree::DrawQFont() const
+{
+    if (FDrawFontStyle != DrawFont.Style || FDrawFontName != DrawFont.Name) {
+        FDrawQFont = font();
+        FDrawQFont.setFamily(DrawFont.Name);
+        FDrawQFont.setBold(DrawFont.Bold());
+        FDrawQFont.setItalic(DrawFont.Italic());
+        FDrawQFont.setUnderline(DrawFont.Underline());
+        FDrawQFont.setStrikeOut(DrawFont.StrikeOut());
+        FDrawFontName = DrawFont.Name;
+        FDrawFontStyle = DrawFont.Style;
+    }
+    return FDrawQFont;
+}
+
+bool TMirTree::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    TTreeNode* node = NodeOf(index);
+    // A click on the selected item only arms a timer here; the editor opens from it later through
+    // this same call with AllEditTriggers, and the owner is asked then.
+    const bool opens = node && state() != QAbstractItemView::EditingState &&
+                       (trigger == QAbstractItemView::AllEditTriggers ||
+                        ((editTriggers() & trigger) && trigger != QAbstractItemView::SelectedClicked));
+    if (opens && FItems->OnEditing) {
+        bool allow = true;
+        FItems->OnEditing(node, allow);
+        if (!allow)
+            return false;
+    }
+    return QTreeView::edit(index, trigger, event);
+}
+
+QItemSelectionModel::SelectionFlags TMirTree::selectionCommand(const QModelIndex&, const QEvent*) const
+{
+    // The view only moves its current item; the layer decides the selection and shows it.
+    return QItemSelectionModel::NoUpdate;
+}
+
+void TMirTree::changeEvent(QEvent* event)
+{
+    QTreeView::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+        KeepSelectionHighlighted();
+        break;
+    case QEvent::FontChange:
+        FDrawFontStyle = -1;
+        break;
+    default:
+        break;
+    }
+}
+
+void TMirTree::KeepSelectionHighlighted()
+{
+    // The selected note stays highlighted when the tree loses the focus or the window its
+    // activation: the inactive highlight is the active one.
+    QPalette p = palette();
+    const QColor highlight = p.color(QPalette::Active, QPalette::Highlight);
+    const QColor highlightText = p.color(QPalette::Active, QPalette::HighlightedText);
+    if (p.color(QPalette::Inactive, QPalette::Highlight) == highlight &&
+        p.color(QPalette::Inactive, QPalette::HighlightedText) == highlightText)
+        return;
+    p.setColor(QPalette::Inactive, QPalette::Highlight, highlight);
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, highlightText);
+    setPalette(p);
+}
+
+void TMirTree::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    if (FDropTarget) {
+        const TTreeNode* parentNode = NodeOf(parent);
+        for (const TTreeNode* n = FDropTarget; n; n = n->Parent()) {
+            if (n->Parent() == parentNode) {
+                if (n->Index() >= start && n->Index() <= end)
+                    FDropTarget = nullptr;
+                break;
+            }
+        }
+    }
+    QTreeView::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void TMirTree::ShowSelected(const QModelIndex& index)
+{
+    SyncScope sync(FSyncing);
+    if (index.isValid())
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else
+        selectionModel()->clear();
+}
+
+void TMirTree::ShowExpanded(const QModelIndex& index, bool expanded)
+{
+    if (!index.isValid() || isExpanded(index) == expanded)
+        return;
+    SyncScope sync(FSyncing);
+    setExpanded(index, expanded);
+}
+
+void TMirTree::CurrentChangedByView(const QModelIndex& current)
+{
+    if (FSyncing)
+        return;
+    TTreeNode* node = NodeOf(current);
+    if (node && node != FItems->Selected()) {
+        FItems->SetSelected(node);  // a refusal shows the kept selection again
+        return;
+    }
+    // Nothing to change in the layer; put the view back on its selection.
+    ShowSelected(IndexOf(FItems->Selected()));
+}
+
+void TMirTree::ExpandedByView(const QModelIndex& index)
+{
+    if (FSyncing)
+        return;
+    if (TTreeNode* node = NodeOf(index)) {
+        node->SetExpanded(true);
+        ShowExpanded(index, node->Expanded());
+    }
+}
+
+void TMirTree::CollapsedByView(const QModelIndex& index)
+{
+    if (FSyncing)
+        return;
+    if (TTreeNode* node = NodeOf(index)) {
+        node->SetExpanded(false);  // OnCollapsing may refuse: then the view is expanded again
+        ShowExpanded(index, node->Expanded());
+    }
+}

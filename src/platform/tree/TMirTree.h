@@ -1,0 +1,77 @@
+#pragma once
+// The tree view of the main window and the preferences preview: a QTreeView over the nodes it
+// owns (Items()), mirroring the layer's selected node and expanded states both ways, with in-place
+// title editing and two events that give each item its font and colours before it is painted.
+#include "platform/tree/TTreeNode.h"
+#include "platform/values/TColor.h"
+#include "platform/values/TFontValue.h"
+#include <QFont>
+#include <QTreeView>
+#include <functional>
+#include <memory>
+
+class TTreeModel;
+class TMirTreeDelegate;
+
+class TMirTree : public QTreeView {
+    Q_OBJECT
+public:
+    explicit TMirTree(QWidget* parent = nullptr);
+    ~TMirTree() override;
+
+    TTreeNodes* Items() const { return FItems.get(); }
+    TTreeModel* Model() const;
+    TTreeNode* Selected() const { return FItems->Selected(); }
+    bool SetSelected(TTreeNode* node) { return FItems->SetSelected(node); }
+    QModelIndex IndexOf(const TTreeNode* node) const;
+    TTreeNode* NodeOf(const QModelIndex& index) const;
+    TTreeNode* GetNodeAt(const QPoint& viewportPos) const;  // nullptr over empty space
+    QRect NodeRect(const TTreeNode* node) const;            // in viewport coordinates
+
+    void FullExpand() { FItems->FullExpand(); }
+    void FullCollapse() { FItems->FullCollapse(); }
+    bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
+    using QTreeView::edit;
+
+    // The node highlighted as the target of a drag (nullptr: none). Cleared when it is deleted.
+    TTreeNode* DropTarget() const { return FDropTarget; }
+    void SetDropTarget(TTreeNode* node);
+
+    // Custom draw. OnGetDrawFont is raised before every item is painted and leaves the title font
+    // in DrawFont (its name and style count; items are painted at this tree's font size).
+    // OnGetDrawColors is raised before an item that is not selected is painted and leaves its
+    // colours in DrawTextColor and DrawBackColor (system colours resolved against the palette).
+    // Selected items take the palette's highlight colours. Handlers must not change the items.
+    std::function<void(TMirTree*, TTreeNode*)> OnGetDrawColors;
+    std::function<void(TMirTree*, TTreeNode*)> OnGetDrawFont;
+    TColor DrawTextColor = clWindowText;
+    TColor DrawBackColor = clWindow;
+    TFontValue DrawFont;
+
+    // The font an item is painted in after OnGetDrawFont: DrawFont's name and style at the size of
+    // this tree's font. Rebuilt only when one of them differs from the last call.
+    const QFont& DrawQFont() const;
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
+    void changeEvent(QEvent* event) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+
+private:
+    void ShowSelected(const QModelIndex& index);
+    void ShowExpanded(const QModelIndex& index, bool expanded);
+    void CurrentChangedByView(const QModelIndex& current);
+    void ExpandedByView(const QModelIndex& index);
+    void CollapsedByView(const QModelIndex& index);
+    void KeepSelectionHighlighted();
+
+    std::unique_ptr<TTreeNodes> FItems;
+    TMirTreeDelegate* FDelegate = nullptr;
+    TTreeNode* FDropTarget = nullptr;
+    int FSyncing = 0;                   // > 0 while the view is set from the layer
+    mutable QFont FDrawQFont;
+    mutable QString FDrawFontName;
+    mutable int FDrawFontStyle = -1;    // -1: FDrawQFont must be rebuilt
+};
