@@ -6,6 +6,8 @@
 #include "platform/values/TFontValue.h"
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QMimeData>
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -243,6 +245,48 @@ private slots:
         e.RefreshUrlOverlay();
         QCOMPARE(e.extraSelections().size(), 2);
         QVERIFY(!Save(e).contains("ftp://host\\"));
+    }
+
+    void ClipboardFormats()
+    {
+        TRxRichEdit a;
+        QVERIFY(Load(a, Body));
+        a.SetSelStart(6);
+        a.SetSelLength(4);
+        a.CopyToClipboard();
+        const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(m->hasFormat("text/rtf") && m->hasFormat("application/rtf") && m->hasHtml());
+        QCOMPARE(m->text(), QString("bold"));
+        TRxRichEdit b;
+        QVERIFY(b.CanPaste());
+        QVERIFY(b.PasteFromClipboard());
+        QCOMPARE(b.toPlainText(), QString("bold"));
+        b.SelectAll();
+        QCOMPARE(b.SelAttributes().Style() & fsBold, int(fsBold));
+
+        // HTML: its pictures name outside files and are dropped, the text stays.
+        auto* html = new QMimeData;
+        html->setHtml("<p>x<img src=\"file:///etc/hostname\">y <b>z</b></p>");
+        QGuiApplication::clipboard()->setMimeData(html);
+        TRxRichEdit c;
+        QVERIFY(c.PasteFromClipboard());
+        QCOMPARE(c.toPlainText(), QString("xy z"));
+
+        // A pasted picture becomes an object that is written and read back as a picture.
+        QImage image(8, 6, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QGuiApplication::clipboard()->setImage(image);
+        TRxRichEdit d;
+        QVERIFY(d.PasteFromClipboard());
+        QCOMPARE(d.UndoKind(), int(ukPaste));
+        const QByteArray saved = Save(d);
+        QVERIFY(saved.contains("\\pict"));
+        TRxRichEdit r;
+        QVERIFY(Load(r, saved));
+        QCOMPARE(r.TextLength(), 1);
+        r.SelectAll();
+        const QImage back = r.SelAttributes().Format().property(rtf::PropObjectImage).value<QImage>();
+        QCOMPARE(back.size(), image.size());
     }
 
     void ObjectsSurviveAndPrint()
