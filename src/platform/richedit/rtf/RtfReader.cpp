@@ -692,6 +692,17 @@ void Reader::HandleWord(const Token& t)
     }
     const Kw kw = it->second;
     if (UniSkip > 0 && kw != Kw::Bin) { --UniSkip; return; }
+    if (S.InCapture) {
+        // An object's group is kept as it is; what it says about the document must not leak out.
+        switch (kw) {
+        case Kw::FontTbl: case Kw::ColorTbl: case Kw::ListTable: case Kw::ListOverrideTable:
+            SkipCurrentGroup();
+            return;
+        case Kw::Ansi: case Kw::Mac: case Kw::Pc: case Kw::Pca: case Kw::AnsiCpg: case Kw::Deff:
+            return;
+        default: break;
+        }
+    }
     const int param = t.Param;
     const bool on = !t.HasParam || t.Param != 0;
     if (kw != Kw::U) FlushBytes();
@@ -704,7 +715,7 @@ void Reader::HandleWord(const Token& t)
     case Kw::Pc: AnsiCp = 437; break;
     case Kw::Pca: AnsiCp = 850; break;
     case Kw::AnsiCpg: if (t.HasParam && param > 0) AnsiCp = param; break;
-    case Kw::Deff: if (t.HasParam) DefFont = std::max(param, 0); break;
+    case Kw::Deff: if (t.HasParam) { DefFont = std::max(param, 0); FormatCache.clear(); } break;
     case Kw::Uc: if (t.HasParam) S.Uc = std::clamp(param, 0, 16); break;
     case Kw::U: {
         if (!t.HasParam) break;
@@ -814,14 +825,14 @@ void Reader::HandleWord(const Token& t)
     case Kw::Ilvl: S.P.Ilvl = std::clamp(param, 0, 8); break;
 
     // Font and colour tables.
-    case Kw::FontTbl: S.D = Dest::FontTable; break;
+    case Kw::FontTbl: S.D = Dest::FontTable; FormatCache.clear(); break;
     case Kw::FCharset:
         if (S.D == Dest::FontTable && CurFont >= 0) Fonts[CurFont].Charset = std::clamp(param, 0, 255);
         break;
     case Kw::Cpg:
         if (S.D == Dest::FontTable && CurFont >= 0) Fonts[CurFont].CodePage = std::max(param, 0);
         break;
-    case Kw::ColorTbl: S.D = Dest::ColorTable; Colors.clear(); break;
+    case Kw::ColorTbl: S.D = Dest::ColorTable; Colors.clear(); FormatCache.clear(); break;
     case Kw::Red: if (S.D == Dest::ColorTable) Red = std::clamp(param, 0, 255); break;
     case Kw::Green: if (S.D == Dest::ColorTable) Green = std::clamp(param, 0, 255); break;
     case Kw::Blue: if (S.D == Dest::ColorTable) Blue = std::clamp(param, 0, 255); break;
