@@ -39,10 +39,8 @@ void TMainForm::ApplyTreeAndNoteFonts()
     Tree->setPalette(tp);
 
     Note->setFont(NoteFont.ToQFont());
-    QPalette np = Note->palette();
-    np.setColor(QPalette::Base, ColorToQColor(NoteColor, QApplication::palette()));
-    np.setColor(QPalette::Text, ColorToQColor(NoteFont.Color, QApplication::palette()));
-    Note->setPalette(np);
+    Note->SetDefaultTextColor(NoteFont.Color);
+    Note->SetBackgroundColor(NoteColor);
 }
 
 void TMainForm::InitNoteEditor()

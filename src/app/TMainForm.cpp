@@ -3,6 +3,7 @@
 #include "app/TMainForm.h"
 
 #include "app/LastResort.h"
+#include "app/ResourcePaths.h"
 #include "document/CNote.h"
 #include "document/TZlib.h"
 #include "platform/richedit/TRxRichEdit.h"
@@ -89,6 +90,7 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(AppTitle);
+    setWindowIcon(QIcon(ResourcePath(QStringLiteral("icons/mirtanel.png"))));
     resize(780, 560);
     SetDialogParent(this);
     BuildLayout();
@@ -96,6 +98,9 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
     for (auto&& more : {DocumentControlRows()})
         rows.insert(rows.end(), more.begin(), more.end());
     BuildControls(rows);
+    // The editor keeps its own standard menu until the window gives it one.
+    if (!NotePopup->isEmpty())
+        Note->setContextMenuPolicy(Qt::CustomContextMenu);
     BuildStatusBar();
     for (int i = 0; i < 9; ++i)
         RecentFile[i] = Control(QStringLiteral("RecentFile%1").arg(i + 1));
@@ -196,7 +201,6 @@ void TMainForm::BuildLayout()
         if (!TreePopup->isEmpty() && !Busy())
             TreePopup->popup(Tree->viewport()->mapToGlobal(p));
     });
-    Note->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Note, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         if (!NotePopup->isEmpty() && !Busy())
             NotePopup->popup(Note->viewport()->mapToGlobal(p));
