@@ -157,6 +157,69 @@ private slots:
         QCOMPARE(f.Form->StatusNum->text(), QStringLiteral("NUM"));
     }
 
+    void APassThatChangesNothingTouchesNoWidget()
+    {
+        MainFormFixture f;
+        f.Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.Form.get()));
+        f.Idle();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();   // what the first pass changed settles
+        struct Counter : QObject {
+            QStringList Seen;
+            bool eventFilter(QObject* o, QEvent* e) override
+            {
+                switch (e->type()) {
+                case QEvent::ActionChanged: case QEvent::UpdateRequest: case QEvent::UpdateLater:
+                case QEvent::LayoutRequest: case QEvent::StyleChange: case QEvent::PaletteChange:
+                case QEvent::FontChange: case QEvent::WindowTitleChange: case QEvent::EnabledChange:
+                case QEvent::Show: case QEvent::Hide: case QEvent::Resize:
+                    Seen << QStringLiteral("%1:%2").arg(o->objectName()).arg(int(e->type()));
+                    break;
+                default:
+                    break;
+                }
+                return false;
+            }
+        } counter;
+        qApp->installEventFilter(&counter);
+        f.Idle();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        qApp->removeEventFilter(&counter);
+        QVERIFY2(counter.Seen.isEmpty(), qPrintable(counter.Seen.join(", ")));
+    }
+
+    void BusyModeStopsShortcutsAndGivesTheFocusBack()
+    {
+        MainFormFixture f;
+        f.Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.Form.get()));
+        f.Form->activateWindow();
+        f.Form->Tree->setFocus();
+        QTRY_VERIFY(f.Form->Tree->hasFocus());
+        f.Form->DisableUserInterface();
+        // Switch Window (Ctrl+Tab) would move the focus to the editor.
+        QTest::keyClick(f.Form.get(), Qt::Key_Tab, Qt::ControlModifier);
+        QVERIFY(!f.Form->Note->hasFocus());
+        f.Idle();
+        QVERIFY(f.Form->Tree->isEnabled());
+        QTRY_VERIFY(f.Form->Tree->hasFocus());
+        QTest::keyClick(f.Form->Tree, Qt::Key_Tab, Qt::ControlModifier);
+        QTRY_VERIFY(f.Form->Note->hasFocus());
+    }
+
+    void CloseIsRefusedWhileACommandRuns()
+    {
+        MainFormFixture f;
+        f.Form->show();
+        {
+            TMainForm::TCommandScope scope(f.Form.get());
+            QVERIFY(!f.Form->close());
+        }
+        QVERIFY(f.Dialogs->Calls.empty());
+    }
+
     void IdleWindowStaysAsleep()
     {
         // A real event loop that blocks when it has nothing to do, as the program's does.
