@@ -59,7 +59,15 @@ private:
     }
     void Raw(const QByteArray& bytes) { Body += bytes; NeedSpace = false; }
     void Chars(const OutProps& p);
-    void Text(QStringView text);
+    // plain: for tables and field instructions, where only escapes, \'hh and \u count.
+    // Bytes above 127 are written as \'hh only where the font's code page is Windows-1252.
+    void Text(QStringView text, bool plain = false, int codePage = -1);
+    int CodePageOfFont(int font) const
+    {
+        if (font < 0 || font >= Fonts.size()) return DefaultCodePage;
+        const int cp = CodePageForCharset(Fonts[font].second);
+        return cp ? cp : DefaultCodePage;
+    }
     QByteArray ParagraphWords(const QTextBlock& block);
     void WriteObject(const QTextCharFormat& f);
     void WritePieces(const std::vector<Piece>& pieces);
@@ -78,8 +86,11 @@ private:
 
 int Writer::FontIndex(const QString& name, int charset)
 {
-    QString clean = name;
-    clean.remove(QLatin1Char(';'));
+    // The reader ends a name at ';' and trims it; control characters have no place in it.
+    QString clean;
+    for (QChar c : name)
+        if (c != QLatin1Char(';') && c.unicode() >= 0x20 && c != QChar::LineSeparator) clean += c;
+    clean = clean.trimmed();
     if (clean.isEmpty()) clean = DefaultFamily;
     const QPair<QString, int> key(clean, charset);
     auto it = FontIndexes.constFind(key);
@@ -138,8 +149,9 @@ void Writer::Chars(const OutProps& p)
     Cur = p;
 }
 
-void Writer::Text(QStringView text)
+void Writer::Text(QStringView text, bool plain, int codePage)
 {
+    const bool ansi = (codePage < 0 ? CodePageOfFont(Cur.Font) : codePage) == DefaultCodePage;
     static const char hex[] = "0123456789abcdef";
     for (const QChar qc : text) {
         const char16_t c = qc.unicode();
@@ -148,6 +160,10 @@ void Writer::Text(QStringView text)
             Body += char(c);
             continue;
         }
+        if (plain && (c < 0x20 || c == QChar::LineSeparator)) continue;
+        if (plain && c == 0x2011) { Raw("\\u8209?"); continue; }
+        if (plain && ansi && (c == 0x00A0 || c == 0x00AD)) { Raw(c == 0x00A0 ? "\\'a0" : "\\'ad"); continue; }
+        if (plain && !ansi && (c == 0x00A0 || c == 0x00AD)) { Raw(c == 0x00A0 ? "\\u160?" : "\\u173?"); continue; }
         switch (c) {
         case '\\': Raw("\\\\"); continue;
         case '{': Raw("\\{"); continue;
@@ -159,7 +175,7 @@ void Writer::Text(QStringView text)
         case 0x2011: Raw("\\_"); continue;
         default: break;
         }
-        const int b = UnicodeToCp1252(c);
+        const int b = ansi ? UnicodeToCp1252(c) : -1;
         if (b >= 0) {
             Body += "\\'";
             Body += hex[b >> 4];
@@ -284,7 +300,7 @@ void Writer::WritePieces(const std::vector<Piece>& pieces)
         target.remove(QLatin1Char('"'));
         target.replace(QChar::ObjectReplacementCharacter, QString());
         Raw("{\\field{\\*\\fldinst{HYPERLINK \"");
-        Text(target);
+        Text(target.trimmed(), true);
         Raw("\"}}{\\fldrslt{");
         const OutProps outer = Cur;
         for (; i < j; ++i) {
@@ -373,7 +389,7 @@ QByteArray Writer::Write(int start, int end)
         out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset" + QByteArray::number(Fonts[i].second) + ' ';
         Body.swap(out);
         NeedSpace = false;
-        Text(Fonts[i].first);
+        Text(Fonts[i].first, true, CodePageOfFont(i));
         Body.swap(out);
         out += ";}";
     }
