@@ -11,6 +11,8 @@
 #include <QTextList>
 #include <QUrl>
 #include <algorithm>
+#include <charconv>
+#include <memory>
 #include <vector>
 
 namespace rtf {
@@ -28,10 +30,17 @@ struct OutProps {
     bool Bold = false, Italic = false, Underline = false, Strike = false, Protect = false, Hidden = false;
 };
 
-struct Piece {
+// What the writer needs of one of the document's character formats, worked out once.
+struct FormatInfo {
     QTextCharFormat Format;
-    QString Text;
+    OutProps Props;
     QString Link; // empty: no link
+    bool Object = false;
+};
+
+struct Piece {
+    const FormatInfo* Info;
+    QStringView Text;
 };
 
 class Writer {
@@ -49,13 +58,20 @@ private:
     int FontIndex(const QString& name, int charset);
     int ColorIndex(const QColor& c);
     OutProps PropsOf(const QTextCharFormat& f);
+    const FormatInfo* InfoOf(int formatIndex, const QTextCharFormat& f);
     void Word(const char* name) { Body += '\\'; Body += name; NeedSpace = true; }
     void Word(const char* name, int param)
     {
         Body += '\\';
         Body += name;
-        Body += QByteArray::number(param);
+        AppendInt(param);
         NeedSpace = true;
+    }
+    void AppendInt(int v)
+    {
+        char buf[16];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        Body.append(buf, r.ptr - buf);
     }
     void Raw(const QByteArray& bytes) { Body += bytes; NeedSpace = false; }
     void Chars(const OutProps& p);
@@ -82,7 +98,25 @@ private:
     QHash<QPair<QString, int>, int> FontIndexes;
     QList<QColor> Colors;
     QHash<QRgb, int> ColorIndexes;
+    QHash<int, FormatInfo*> Infos;
+    QHash<int, QByteArray> WordsCache;
+    std::vector<std::unique_ptr<FormatInfo>> InfoStore;
 };
+
+const FormatInfo* Writer::InfoOf(int formatIndex, const QTextCharFormat& f)
+{
+    auto it = Infos.constFind(formatIndex);
+    if (it != Infos.constEnd()) return *it;
+    auto info = std::make_unique<FormatInfo>();
+    info->Format = f;
+    info->Props = PropsOf(f);
+    info->Link = LinkTargetOf(f);
+    info->Object = f.isImageFormat() || f.objectType() == ObjectTextFormat;
+    FormatInfo* raw = info.get();
+    InfoStore.push_back(std::move(info));
+    Infos.insert(formatIndex, raw);
+    return raw;
+}
 
 int Writer::FontIndex(const QString& name, int charset)
 {
@@ -153,11 +187,21 @@ void Writer::Text(QStringView text, bool plain, int codePage)
 {
     const bool ansi = (codePage < 0 ? CodePageOfFont(Cur.Font) : codePage) == DefaultCodePage;
     static const char hex[] = "0123456789abcdef";
-    for (const QChar qc : text) {
-        const char16_t c = qc.unicode();
-        if (c >= 0x20 && c < 0x7F && c != '\\' && c != '{' && c != '}') {
+    auto literal = [](char16_t c) { return c >= 0x20 && c < 0x7F && c != '\\' && c != '{' && c != '}'; };
+    const QChar* chars = text.data();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = chars[i].unicode();
+        if (literal(c)) {
+            // A run of plain characters is copied in one go.
+            qsizetype j = i + 1;
+            while (j < n && literal(chars[j].unicode())) ++j;
             if (NeedSpace) { Body += ' '; NeedSpace = false; }
-            Body += char(c);
+            const qsizetype old = Body.size();
+            Body.resize(old + (j - i));
+            char* dst = Body.data() + old;
+            for (qsizetype k = i; k < j; ++k) *dst++ = char(chars[k].unicode());
+            i = j - 1;
             continue;
         }
         if (plain && (c < 0x20 || c == QChar::LineSeparator)) continue;
@@ -183,7 +227,7 @@ void Writer::Text(QStringView text, bool plain, int codePage)
             NeedSpace = false;
         } else {
             Body += "\\u";
-            Body += QByteArray::number(c > 32767 ? int(c) - 65536 : int(c));
+            AppendInt(c > 32767 ? int(c) - 65536 : int(c));
             Body += '?';
             NeedSpace = false;
         }
@@ -280,38 +324,33 @@ void Writer::WriteObject(const QTextCharFormat& f)
 
 void Writer::WritePieces(const std::vector<Piece>& pieces)
 {
+    auto writePiece = [this](const Piece& p) {
+        Chars(p.Info->Props);
+        if (p.Info->Object) {
+            for (qsizetype k = 0; k < p.Text.size(); ++k) WriteObject(p.Info->Format);
+        } else {
+            Text(p.Text);
+        }
+    };
     size_t i = 0;
     while (i < pieces.size()) {
-        if (pieces[i].Link.isEmpty()) {
-            const Piece& p = pieces[i++];
-            Chars(PropsOf(p.Format));
-            if (p.Format.isImageFormat() || p.Format.objectType() == ObjectTextFormat) {
-                for (qsizetype k = 0; k < p.Text.size(); ++k) WriteObject(p.Format);
-            } else {
-                Text(p.Text);
-            }
+        if (pieces[i].Info->Link.isEmpty()) {
+            writePiece(pieces[i++]);
             continue;
         }
         // A run of characters with the same link target becomes one field.
+        const QString& link = pieces[i].Info->Link;
         size_t j = i;
         QString text;
-        while (j < pieces.size() && pieces[j].Link == pieces[i].Link) text += pieces[j++].Text;
-        QString target = pieces[i].Link == QStringLiteral("\x01") ? text : pieces[i].Link;
+        while (j < pieces.size() && pieces[j].Info->Link == link) text += pieces[j++].Text;
+        QString target = link == QStringLiteral("\x01") ? text : link;
         target.remove(QLatin1Char('"'));
         target.replace(QChar::ObjectReplacementCharacter, QString());
         Raw("{\\field{\\*\\fldinst{HYPERLINK \"");
         Text(target.trimmed(), true);
         Raw("\"}}{\\fldrslt{");
         const OutProps outer = Cur;
-        for (; i < j; ++i) {
-            const Piece& p = pieces[i];
-            Chars(PropsOf(p.Format));
-            if (p.Format.isImageFormat() || p.Format.objectType() == ObjectTextFormat) {
-                for (qsizetype k = 0; k < p.Text.size(); ++k) WriteObject(p.Format);
-            } else {
-                Text(p.Text);
-            }
-        }
+        for (; i < j; ++i) writePiece(pieces[i]);
         Raw("}}}");
         Cur = outer; // the groups put the attributes back
     }
@@ -339,12 +378,16 @@ QByteArray Writer::Write(int start, int end)
 
     QByteArray lastWords;
     bool first = true;
+    std::vector<Piece> pieces;
     for (QTextBlock block = Doc->findBlock(start); block.isValid(); block = block.next()) {
-        if (block.position() > end) break;
-        const int segStart = std::max(start, block.position());
-        const int segEnd = std::min(end, block.position() + block.length() - 1);
+        const int base = block.position();
+        if (base > end) break;
+        const int segStart = std::max(start, base);
+        const int segEnd = std::min(end, base + block.length() - 1);
 
-        const QByteArray words = ParagraphWords(block);
+        // The block format names its list too, so its index identifies the paragraph words.
+        auto cached = WordsCache.constFind(block.blockFormatIndex());
+        const QByteArray words = cached != WordsCache.constEnd() ? *cached : WordsCache.insert(block.blockFormatIndex(), ParagraphWords(block)).value();
         const bool changed = first || words != lastWords;
         if (changed) Word("pard");
         first = false;
@@ -367,19 +410,23 @@ QByteArray Writer::Write(int start, int end)
             lastWords = words;
         }
 
-        std::vector<Piece> pieces;
+        pieces.clear();
+        const QString blockText = block.text();
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             const int fs = std::max(segStart, frag.position());
             const int fe = std::min(segEnd, frag.position() + frag.length());
             if (fs >= fe) continue;
-            const QTextCharFormat f = frag.charFormat();
-            QString text = frag.text().mid(fs - frag.position(), fe - fs);
-            QString link = LinkTargetOf(f);
-            if (!pieces.empty() && pieces.back().Format == f) pieces.back().Text += text;
-            else pieces.push_back({f, std::move(text), std::move(link)});
+            const int index = frag.charFormatIndex();
+            auto known = Infos.constFind(index);
+            const FormatInfo* info = known != Infos.constEnd() ? *known : InfoOf(index, frag.charFormat());
+            const QStringView text = QStringView(blockText).mid(fs - base, fe - fs);
+            if (!pieces.empty() && pieces.back().Info == info)
+                pieces.back().Text = QStringView(pieces.back().Text.data(), pieces.back().Text.size() + text.size());
+            else
+                pieces.push_back({info, text});
         }
-        if (pieces.empty()) Chars(PropsOf(block.charFormat()));
+        if (pieces.empty()) Chars(InfoOf(block.charFormatIndex(), block.charFormat())->Props);
         else WritePieces(pieces);
         Raw("\\par\r\n");
     }
