@@ -155,6 +155,7 @@ struct State {
     qsizetype GroupStart = 0;
     bool Captures = false;   // this group is the object being captured
     bool InCapture = false;  // inside a captured object: no text reaches the document
+    bool FontEntry = false;  // this group holds one font table entry
 };
 
 struct FontEntry {
@@ -220,6 +221,7 @@ private:
     // Group state.
     bool Push(qsizetype offset);
     void Pop();
+    void AfterPop(const State& popped);
     void SkipCurrentGroup();
 
     // Text.
@@ -308,6 +310,7 @@ bool Reader::Push(qsizetype offset)
     Stack.push_back(S);
     S.GroupStart = offset;
     S.Captures = false;
+    S.FontEntry = false;
     return true;
 }
 
@@ -317,7 +320,12 @@ void Reader::Pop()
     const State popped = S;
     S = Stack.back();
     Stack.pop_back();
-    if (popped.D == Dest::FontTable && S.D == Dest::FontTable && CurFont >= 0 && !FontNameBytes.isEmpty()) {
+    AfterPop(popped);
+}
+
+void Reader::AfterPop(const State& popped)
+{
+    if (popped.FontEntry && CurFont >= 0 && !(FontNameBytes.isEmpty() && FontName.isEmpty())) {
         // An entry without its closing ';'.
         AppendDecoded(FontName, FontNameBytes, CodePage());
         FontNameBytes.clear();
@@ -358,8 +366,10 @@ void Reader::SkipCurrentGroup()
         Stop = true;
         return;
     }
+    const State popped = S;
     S = Stack.back();
     Stack.pop_back();
+    AfterPop(popped);
 }
 
 int Reader::CodePage() const
@@ -795,6 +805,7 @@ void Reader::HandleWord(const Token& t)
         if (S.D == Dest::FontTable) {
             CurFont = std::max(param, 0);
             Fonts[CurFont] = FontEntry();
+            S.FontEntry = !Stack.empty() && Stack.back().D == Dest::FontTable;
             FontNameBytes.clear();
             FontName.clear();
         } else if (t.HasParam) {
@@ -890,6 +901,7 @@ void Reader::HandleWord(const Token& t)
                 }
                 break;
             }
+            target = target.trimmed();
             qsizetype index = LinkTargets.indexOf(target);
             if (index < 0) { index = LinkTargets.size(); LinkTargets.append(target); }
             S.C.Link = int(index);

@@ -100,6 +100,13 @@ private:
     QHash<QRgb, int> ColorIndexes;
     QHash<int, FormatInfo*> Infos;
     QHash<int, QByteArray> WordsCache;
+    struct ListRun {
+        int Kind = 0, Level = 0, Start = 1;
+        bool operator==(const ListRun&) const = default;
+    };
+    ListRun LastList;
+    bool InList = false;
+    int Number = 0;
     std::vector<std::unique_ptr<FormatInfo>> InfoStore;
 };
 
@@ -110,7 +117,16 @@ const FormatInfo* Writer::InfoOf(int formatIndex, const QTextCharFormat& f)
     auto info = std::make_unique<FormatInfo>();
     info->Format = f;
     info->Props = PropsOf(f);
+    // Links are grouped by the target as it will be written.
     info->Link = LinkTargetOf(f);
+    if (info->Link != QStringLiteral("\x01")) {
+        info->Link.remove(QLatin1Char('"'));
+        info->Link.remove(QChar::ObjectReplacementCharacter);
+        QString kept;
+        for (QChar c : std::as_const(info->Link))
+            if (c.unicode() >= 0x20 && c != QChar::LineSeparator) kept += c;
+        info->Link = kept.trimmed();
+    }
     info->Object = f.isImageFormat() || f.objectType() == ObjectTextFormat;
     FormatInfo* raw = info.get();
     InfoStore.push_back(std::move(info));
@@ -144,6 +160,34 @@ int Writer::ColorIndex(const QColor& c)
     const int index = int(Colors.size()); // entry 0 is automatic
     ColorIndexes.insert(rgb, index);
     return index;
+}
+
+QString NumberText(int kind, int n)
+{
+    auto letters = [](int v, char base) {
+        QString out;
+        if (v <= 0) return QString::number(v);
+        while (v > 0) { --v; out.prepend(QChar(base + v % 26)); v /= 26; }
+        return out;
+    };
+    auto roman = [](int v, bool upper) {
+        if (v <= 0 || v >= 4000) return QString::number(v);
+        static const int values[] = {1000, 900, 500, 400, 100, 90, 50, 40, 10, 9, 5, 4, 1};
+        static const char* digits[] = {"m", "cm", "d", "cd", "c", "xc", "l", "xl", "x", "ix", "v", "iv", "i"};
+        QString out;
+        for (int i = 0; i < 13; ++i)
+            while (v >= values[i]) { out += QLatin1String(digits[i]); v -= values[i]; }
+        return upper ? out.toUpper() : out;
+    };
+    QString text;
+    switch (kind) {
+    case 3: text = letters(n, 'a'); break;
+    case 4: text = letters(n, 'A'); break;
+    case 5: text = roman(n, false); break;
+    case 6: text = roman(n, true); break;
+    default: text = QString::number(n); break;
+    }
+    return text + QLatin1Char('.');
 }
 
 OutProps Writer::PropsOf(const QTextCharFormat& f)
@@ -332,25 +376,37 @@ void Writer::WritePieces(const std::vector<Piece>& pieces)
             Text(p.Text);
         }
     };
-    size_t i = 0;
-    while (i < pieces.size()) {
-        if (pieces[i].Info->Link.isEmpty()) {
-            writePiece(pieces[i++]);
+    // Runs of one link become fields. A link without a target of its own links its text; runs whose
+    // targets come out the same are one field, as they read back.
+    struct Run { size_t From, To; QString Target; };
+    std::vector<Run> runs;
+    for (size_t i = 0; i < pieces.size();) {
+        const QString& link = pieces[i].Info->Link;
+        size_t j = i + 1;
+        while (j < pieces.size() && pieces[j].Info->Link == link) ++j;
+        QString target = link;
+        if (link == QStringLiteral("\x01")) {
+            target.clear();
+            for (size_t k = i; k < j; ++k)
+                for (QChar c : pieces[k].Text)
+                    if (c.unicode() >= 0x20 && c != QChar::LineSeparator && c != QLatin1Char('"') && c != QChar::ObjectReplacementCharacter)
+                        target += c;
+            target = target.trimmed();
+        }
+        if (!runs.empty() && runs.back().Target == target) runs.back().To = j;
+        else runs.push_back({i, j, target});
+        i = j;
+    }
+    for (const Run& run : runs) {
+        if (run.Target.isEmpty()) {
+            for (size_t i = run.From; i < run.To; ++i) writePiece(pieces[i]);
             continue;
         }
-        // A run of characters with the same link target becomes one field.
-        const QString& link = pieces[i].Info->Link;
-        size_t j = i;
-        QString text;
-        while (j < pieces.size() && pieces[j].Info->Link == link) text += pieces[j++].Text;
-        QString target = link == QStringLiteral("\x01") ? text : link;
-        target.remove(QLatin1Char('"'));
-        target.replace(QChar::ObjectReplacementCharacter, QString());
         Raw("{\\field{\\*\\fldinst{HYPERLINK \"");
-        Text(target.trimmed(), true);
+        Text(run.Target, true);
         Raw("\"}}{\\fldrslt{");
         const OutProps outer = Cur;
-        for (; i < j; ++i) writePiece(pieces[i]);
+        for (size_t i = run.From; i < run.To; ++i) writePiece(pieces[i]);
         Raw("}}}");
         Cur = outer; // the groups put the attributes back
     }
@@ -397,11 +453,18 @@ QByteArray Writer::Write(int start, int end)
             if (kind == 1) {
                 Raw("{\\pntext\\f" + QByteArray::number(FontIndex(SymbolFont, SymbolCharset)) + "\\'b7\\tab}");
             } else if (kind > 1) {
+                // Numbered as a reader sees it: consecutive paragraphs with the same numbering count on.
+                const QTextListFormat lf = list->format();
+                const int start = lf.hasProperty(PropListStart) ? std::clamp(lf.intProperty(PropListStart), 0, 32767) : 1;
+                const ListRun key{kind, std::clamp(lf.indent(), 1, 9), start};
+                Number = (InList && key == LastList) ? Number + 1 : start;
+                LastList = key;
                 Raw("{\\pntext\\f0 ");
-                Text(list->itemText(block));
+                Text(NumberText(kind, Number));
                 Raw("\\tab}");
             }
         }
+        InList = block.textList() && NumberingOfStyle(block.textList()->format().style()) > 1;
         if (changed) {
             if (!words.isEmpty()) {
                 Body += words;

@@ -523,6 +523,9 @@ private slots:
         QTest::newRow("text before the object word") << QByteArray("{\\rtf1 a{\x01\\object{\\*\\objclass A}}b}") << true;
         QTest::newRow("soft hyphen in a font name") << QByteArray("{\\rtf1{\\fonttbl{\\f0 A\\'ad\\-B\\tab;}}x}") << true;
         QTest::newRow("text in a double-byte font") << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset128 J;}{\\f1\\fcharset254 D;}}\\f0\\'e0f\\'1a\\f1\\'1a\\'e9}") << true;
+        QTest::newRow("skipped group closes an object") << QByteArray("{\\rtf1 {\\object\\*\\fldinst x}y}") << true;
+        QTest::newRow("links whose targets meet") << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"\"}{\\fldrslt ab}}{\\field{\\*\\fldinst HYPERLINK \"ab \"}{\\fldrslt c}}}") << true;
+        QTest::newRow("adjacent lists of one kind") << QByteArray("{\\rtf1 {\\*\\pn\\pnlvlbody\\pndec}a\\par\\pard\\ls1 b\\par\\pard{\\*\\pn\\pnlvlbody\\pndec}c\\par}") << true;
         QTest::newRow("nonshppict alone") << QByteArray("{\\rtf1 {\\nonshppict{\\pict\\pngblip 00}}}") << true;
     }
     void HostileInput()
