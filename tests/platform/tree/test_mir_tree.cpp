@@ -4,6 +4,7 @@
 #include "platform/tree/TMirTree.h"
 #include "platform/tree/TTreeModel.h"
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -88,6 +89,7 @@ private slots:
     void movesKeepViewState();
     void randomOperationsKeepViewInStep();
     void editing();
+    void titleEditorGivesUpWindowShortcuts();
     void drawEvents();
     void plainPainting();
     void selectionStaysHighlighted();
@@ -352,6 +354,39 @@ void TestMirTree::editing()
     QTest::keyClick(f.Tree.get(), Qt::Key_F2);
     QVERIFY(f.Tree->IsEditing());
     QTest::keyClick(editor(), Qt::Key_Escape);
+}
+
+void TestMirTree::titleEditorGivesUpWindowShortcuts()
+{
+    QWidget window;
+    auto* tree = new TMirTree(&window);
+    FreeRecords(*tree->Items());
+    Build(*tree->Items(), "A");
+    window.resize(200, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    tree->Items()->GetFirstNode()->EditText();
+    auto* editor = tree->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    auto overrideAccepted = [&](QKeyCombination key) {
+        QKeyEvent event(QEvent::ShortcutOverride, key.key(), key.keyboardModifiers());
+        QApplication::sendEvent(editor, &event);
+        return event.isAccepted();
+    };
+    const QKeyCombination shiftDel(Qt::ShiftModifier, Qt::Key_Delete);  // Cut in a line edit
+    QVERIFY(overrideAccepted(shiftDel));  // the line edit's own key while no command has it
+
+    QAction menuCommand(&window);  // as a main-menu item: a window shortcut
+    menuCommand.setShortcut(QKeySequence(shiftDel));
+    window.addAction(&menuCommand);
+    QVERIFY(!overrideAccepted(shiftDel));
+    menuCommand.setEnabled(false);
+    QVERIFY(overrideAccepted(shiftDel));
+
+    QAction contextCommand(tree);  // a context-menu twin acts only on its control
+    contextCommand.setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_Left));
+    contextCommand.setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    QVERIFY(overrideAccepted(QKeyCombination(Qt::ControlModifier, Qt::Key_Left)));
 }
 
 void TestMirTree::drawEvents()
