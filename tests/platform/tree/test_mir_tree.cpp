@@ -258,44 +258,11 @@ void TestMirTree::movesKeepViewState()
 void TestMirTree::randomOperationsKeepViewInStep()
 {
     ViewFixture f("R*(A,B(B1,B2),C)");
-    TTreeNodes& nodes = *f.Tree->Items();
     std::mt19937 rng(77);
-    auto pick = [&]() -> TTreeNode* {
-        int k = int(rng() % unsigned(nodes.Count()));
-        TTreeNode* n = nodes.GetFirstNode();
-        while (k-- > 0)
-            n = n->GetNext();
-        return n;
-    };
-    int serial = 0;
-    for (int step = 0; step < 600; ++step) {
-        if (nodes.Count() == 0)
-            nodes.AddObject(nullptr, "again", new Rec("again"));
-        TTreeNode* a = pick();
-        TTreeNode* b = pick();
-        const QString name = QString("N%1").arg(++serial);
-        switch (rng() % 8) {
-        case 0:
-        case 1: nodes.AddObjectAt(a, TNodeAttachMode(rng() % 5), name, new Rec(name)); break;
-        case 2:
-        case 3: a->MoveTo(b, TNodeAttachMode(rng() % 5)); break;
-        case 4:
-            if (nodes.Count() > 15)
-                a->Delete();
-            break;
-        case 5: {
-            std::vector<TTreeNode*> kids;
-            for (int i = 0; i < a->Count(); ++i)
-                kids.push_back(a->Item(i));
-            std::shuffle(kids.begin(), kids.end(), rng);
-            nodes.Reorder(a, kids);
-            break;
-        }
-        case 6: a->SetExpanded(!a->Expanded()); break;
-        default: nodes.SetSelected(a); break;
-        }
+    for (int step = 0; step < 800; ++step) {
+        QVERIFY(RandomOperation(*f.Tree->Items(), rng, step));
         if (step % 7 == 0)
-            QApplication::processEvents();
+            QApplication::processEvents();  // the view lays out now and then, as in use
         const QString problem = CheckView(*f.Tree);
         QVERIFY2(problem.isEmpty(), qPrintable(QString("step %1: %2").arg(step).arg(problem)));
     }
