@@ -2,6 +2,7 @@
 #include "platform/tree/TMirTreeDelegate.h"
 #include "platform/tree/TTreeModel.h"
 #include <QEvent>
+#include <QPainter>
 
 namespace {
 // Holds FSyncing up while the view is set from the layer, so its own signals are not taken as the
@@ -71,6 +72,55 @@ void TMirTree::SetDropTarget(TTreeNode* node)
     FDropTarget = node;
     viewport()->update(old);
     viewport()->update(NodeRect(node));
+}
+
+void TMirTree::SetShowLines(bool show)
+{
+    if (show == FShowLines)
+        return;
+    FShowLines = show;
+    viewport()->update();
+}
+
+void TMirTree::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
+{
+    const TTreeNode* node = NodeOf(index);
+    if (FShowLines && node && indentation() > 0) {
+        // Column by column from the item's own towards the left: an elbow for the item, a
+        // vertical line wherever an ancestor has a sibling below it.
+        const int indent = indentation();
+        const bool reverse = isRightToLeft();
+        const int midY = rect.top() + rect.height() / 2;
+        QBrush dots(palette().color(QPalette::Mid), Qt::Dense4Pattern);
+        painter->save();
+        painter->setBrushOrigin(0, 0);
+        int left = reverse ? rect.left() : rect.right() + 1 - indent;
+        const int step = reverse ? indent : -indent;
+        auto column = [&](int x) { return reverse ? x - rect.left() < rect.width() : x + indent > rect.left(); };
+        const TTreeNode* n = node;
+        bool own = true;
+        while (n && column(left)) {
+            if (!n->Parent() && !rootIsDecorated())
+                break;
+            const int midX = left + indent / 2;
+            const bool below = n->GetNextSibling() != nullptr;
+            if (own) {
+                const bool above = n->Parent() || n->Index() > 0;
+                const int top = above ? rect.top() : midY;
+                const int bottom = below ? rect.bottom() : midY;
+                painter->fillRect(QRect(QPoint(midX, top), QPoint(midX, bottom)), dots);
+                const int edge = reverse ? left : left + indent - 1;
+                painter->fillRect(QRect(QPoint(std::min(midX, edge), midY), QPoint(std::max(midX, edge), midY)), dots);
+                own = false;
+            } else if (below) {
+                painter->fillRect(QRect(QPoint(midX, rect.top()), QPoint(midX, rect.bottom())), dots);
+            }
+            n = n->Parent();
+            left += step;
+        }
+        painter->restore();
+    }
+    QTreeView::drawBranches(painter, rect, index);
 }
 
 const QFont& TMirTree::DrawQFont() const

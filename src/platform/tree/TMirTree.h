@@ -30,6 +30,9 @@ public:
     void FullExpand() { FItems.FullExpand(); }
     void FullCollapse() { FItems.FullCollapse(); }
     bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
+    // Dotted lines joining each item to its parent and siblings (on by default).
+    bool ShowLines() const { return FShowLines; }
+    void SetShowLines(bool show);
     using QTreeView::edit;
 
     // The node highlighted as the target of a drag (nullptr: none). Cleared when it is deleted.
@@ -56,6 +59,7 @@ protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
     void changeEvent(QEvent* event) override;
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
     void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
 private:
@@ -70,6 +74,7 @@ private:
     mutable TTreeNodes FItems;
     TMirTreeDelegate* FDelegate = nullptr;
     TTreeNode* FDropTarget = nullptr;
+    bool FShowLines = true;
     int FSyncing = 0;                   // > 0 while the view is set from the layer
     mutable QFont FDrawQFont;
     mutable QString FDrawFontName;

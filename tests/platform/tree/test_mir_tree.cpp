@@ -92,6 +92,7 @@ private slots:
     void titleEditorGivesUpWindowShortcuts();
     void drawEvents();
     void plainPainting();
+    void lines();
     void selectionStaysHighlighted();
     void equalRowHeights();
     void updateSuspendsPainting();
@@ -442,6 +443,30 @@ void TestMirTree::plainPainting()
     const QImage both = tree.viewport()->grab().toImage();
     QCOMPARE(fontCalls, 5);  // every painted item: R, A, A1, B, T
     QCOMPARE(both, reference);
+}
+
+void TestMirTree::lines()
+{
+    ViewFixture f("R*(A*(A1),B)");
+    TMirTree& tree = *f.Tree;
+    QPalette p = tree.palette();
+    p.setColor(QPalette::Mid, QColor(0xFF, 0x00, 0xFF));
+    tree.setPalette(p);
+    auto linePixels = [&](const QString& name) {
+        const QImage image = tree.viewport()->grab().toImage();
+        const QRect row = tree.visualRect(f.Index(name));
+        int count = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y) {
+            for (int x = 0; x < row.left(); ++x)
+                count += PixelAt(image, QPoint(x, y)) == QColor(0xFF, 0x00, 0xFF);
+        }
+        return count;
+    };
+    QVERIFY(tree.ShowLines());
+    QVERIFY(linePixels("A1") > 0);
+    QVERIFY(linePixels("B") > 0);
+    tree.SetShowLines(false);
+    QCOMPARE(linePixels("A1"), 0);
 }
 
 void TestMirTree::selectionStaysHighlighted()
