@@ -22,7 +22,16 @@ enum Property : int {
     PropObjectImage = QTextFormat::UserProperty + 14, // QImage: decoded picture, when it could be
     PropFontCharset = QTextFormat::UserProperty + 20, // int: the font's \fcharset
     PropLinkTarget = QTextFormat::UserProperty + 21,  // QString: HYPERLINK target (also the anchor href)
+    PropListStart = QTextFormat::UserProperty + 22,   // int, on a QTextListFormat: the first number (\pnstart)
 };
+
+// Paragraph numbering kinds of the old control: 0 none, 1 bullet, 2 arabic, 3 lower letters,
+// 4 upper letters, 5 lower roman, 6 upper roman; and the list styles that show them.
+int NumberingOfStyle(QTextListFormat::Style style);
+QTextListFormat::Style StyleOfNumbering(int numbering);
+
+// Paragraph measures (indents, spacing, tab stops) are kept in pixels at 96 dpi: 15 twips each.
+constexpr double TwipsPerPixel = 15.0;
 
 // The object type of embedded objects and pictures (one object character each).
 constexpr int ObjectTextFormat = QTextFormat::UserObject + 1;

@@ -1,0 +1,33 @@
+#include "platform/richedit/PlainTextCodec.h"
+
+#include <QStringDecoder>
+
+namespace richedit {
+
+QString DecodePlainText(const QByteArray& bytes)
+{
+    QByteArrayView view(bytes);
+    if (view.startsWith("\xEF\xBB\xBF"))
+        view = view.sliced(3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(view);
+    if (utf8.hasError()) {
+        QStringDecoder cp1252("windows-1252");
+        text = cp1252.isValid() ? cp1252.decode(view) : QString::fromLatin1(view);
+    }
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+QByteArray EncodePlainText(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    t.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    t.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return t.toUtf8();
+}
+
+} // namespace richedit

@@ -1,0 +1,71 @@
+#include "platform/richedit/RichEditRanges.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <vector>
+
+namespace richedit {
+
+int TextLength(const QTextDocument* doc) { return qMax(0, doc->characterCount() - 1); }
+
+void ForEachRun(const QTextDocument* doc, int start, int end,
+                const std::function<bool(int, int, const QTextCharFormat&)>& fn)
+{
+    if (start >= end)
+        return;
+    for (QTextBlock b = doc->findBlock(start); b.isValid() && b.position() < end; b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const int s = qMax(start, f.position());
+            const int e = qMin(end, f.position() + f.length());
+            if (s < e && !fn(s, e, f.charFormat()))
+                return;
+        }
+        // The paragraph break after the block's text carries the block's char format.
+        const int brk = b.position() + b.length() - 1;
+        if (brk >= start && brk < end && b.next().isValid()) {
+            QTextCursor c(const_cast<QTextDocument*>(doc));
+            c.setPosition(brk);
+            c.setPosition(brk + 1, QTextCursor::KeepAnchor);
+            if (!fn(brk, brk + 1, c.charFormat()))
+                return;
+        }
+    }
+}
+
+void ApplyToRange(QTextDocument* doc, int start, int end, const std::function<void(QTextCharFormat&)>& edit)
+{
+    struct Run { int Start, End; QTextCharFormat Format; };
+    std::vector<Run> runs;
+    ForEachRun(doc, start, end, [&](int s, int e, const QTextCharFormat& f) {
+        QTextCharFormat nf = f;
+        edit(nf);
+        if (nf != f)
+            runs.push_back({s, e, nf});
+        return true;
+    });
+    if (runs.empty())
+        return;
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    for (const Run& r : runs) {
+        c.setPosition(r.Start);
+        c.setPosition(r.End, QTextCursor::KeepAnchor);
+        c.setCharFormat(r.Format);
+    }
+    c.endEditBlock();
+}
+
+QTextCharFormat FormatAt(const QTextDocument* doc, int pos)
+{
+    QTextCursor c(const_cast<QTextDocument*>(doc));
+    c.setPosition(qBound(0, pos + 1, TextLength(doc)));
+    if (pos + 1 > TextLength(doc)) {
+        // At the very end: the format the last character has, or the block's.
+        c.setPosition(TextLength(doc));
+    }
+    return c.charFormat();
+}
+
+} // namespace richedit

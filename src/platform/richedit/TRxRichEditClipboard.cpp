@@ -1,0 +1,157 @@
+// Clipboard and drag and drop: RTF, HTML (no external resource is ever loaded), plain text and
+// images, offered and accepted. Cut, paste and drops ask about protected text and name their undo
+// steps.
+#include "platform/richedit/RichEditObjects.h"
+#include "platform/richedit/RichEditRanges.h"
+#include "platform/richedit/TRichEditDocument.h"
+#include "platform/richedit/TRxRichEdit.h"
+#include "platform/richedit/rtf/Rtf.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QImage>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+#include <vector>
+
+namespace {
+const QString RtfMime = QStringLiteral("text/rtf");
+const QString RtfMimeAlt = QStringLiteral("application/rtf");
+
+QByteArray RtfOf(const QMimeData* m)
+{
+    if (m->hasFormat(RtfMime))
+        return m->data(RtfMime);
+    if (m->hasFormat(RtfMimeAlt))
+        return m->data(RtfMimeAlt);
+    return {};
+}
+
+// The HTML as a fragment with every picture dropped: pictures in HTML are references to files or
+// web addresses, which are never fetched.
+QTextDocumentFragment FragmentFromHtml(const QString& html)
+{
+    TRichEditDocument provider; // answers no resource request
+    TRichEditDocument scratch;
+    QTextCursor c(&scratch);
+    c.insertFragment(QTextDocumentFragment::fromHtml(html, &provider));
+    std::vector<std::pair<int, int>> images;
+    for (QTextBlock b = scratch.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                images.emplace_back(it.fragment().position(), it.fragment().length());
+    for (auto r = images.rbegin(); r != images.rend(); ++r) {
+        QTextCursor d(&scratch);
+        d.setPosition(r->first);
+        d.setPosition(r->first + r->second, QTextCursor::KeepAnchor);
+        d.removeSelectedText();
+    }
+    return QTextDocumentFragment(&scratch);
+}
+} // namespace
+
+QMimeData* TRxRichEdit::createMimeDataFromSelection() const
+{
+    const QTextCursor c = textCursor();
+    auto* m = new QMimeData;
+    if (!c.hasSelection())
+        return m;
+    const int start = c.selectionStart(), end = c.selectionEnd();
+    const QByteArray rtfBytes = rtf::WriteRtf(document(), start, end);
+    m->setData(RtfMime, rtfBytes);
+    m->setData(RtfMimeAlt, rtfBytes);
+    m->setHtml(c.selection().toHtml());
+    QString text = PlainTextOf(start, end);
+    text.remove(QChar::ObjectReplacementCharacter);
+    m->setText(text);
+    if (end - start == 1) {
+        const QImage image = richedit::FormatAt(document(), start).property(rtf::PropObjectImage).value<QImage>();
+        if (!image.isNull())
+            m->setImageData(image);
+    }
+    return m;
+}
+
+bool TRxRichEdit::canInsertFromMimeData(const QMimeData* source) const
+{
+    if (!source)
+        return false;
+    return source->hasFormat(RtfMime) || source->hasFormat(RtfMimeAlt) || source->hasHtml() ||
+           source->hasText() || source->hasImage();
+}
+
+void TRxRichEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (!source || isReadOnly())
+        return;
+    QTextCursor c = textCursor();
+    c.beginEditBlock();
+    const QByteArray rtfBytes = RtfOf(source);
+    if (!rtfBytes.isEmpty() && rtf::LooksLikeRtf(rtfBytes)) {
+        rtf::InsertRtf(rtfBytes, c);
+    } else if (source->hasImage()) {
+        const QImage image = qvariant_cast<QImage>(source->imageData());
+        if (!image.isNull())
+            InsertPictureObject(c, image);
+    } else if (source->hasHtml()) {
+        c.insertFragment(FragmentFromHtml(source->html()));
+    } else if (source->hasText()) {
+        QString t = source->text();
+        t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        c.insertText(t);
+    }
+    c.endEditBlock();
+    setTextCursor(c);
+}
+
+bool TRxRichEdit::CutToClipboard()
+{
+    const QTextCursor c = textCursor();
+    if (!c.hasSelection() || isReadOnly())
+        return false;
+    if (!AllowChange(c.selectionStart(), c.selectionEnd()))
+        return false;
+    TUndoKindScope scope(this, ukCut);
+    cut();
+    return true;
+}
+
+void TRxRichEdit::CopyToClipboard()
+{
+    if (textCursor().hasSelection())
+        copy();
+}
+
+bool TRxRichEdit::CanPaste() const
+{
+    const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+    return !isReadOnly() && canInsertFromMimeData(m);
+}
+
+bool TRxRichEdit::PasteFromClipboard()
+{
+    if (!CanPaste())
+        return false;
+    const QTextCursor c = textCursor();
+    if (!AllowChange(c.selectionStart(), c.selectionEnd()))
+        return false;
+    TUndoKindScope scope(this, ukPaste);
+    paste();
+    return true;
+}
+
+void TRxRichEdit::dropEvent(QDropEvent* e)
+{
+    const int at = cursorForPosition(e->position().toPoint()).position();
+    const QTextCursor c = textCursor();
+    const bool moveHere = e->source() == this && e->dropAction() == Qt::MoveAction;
+    if ((moveHere && !AllowChange(c.selectionStart(), c.selectionEnd())) || !AllowChange(at, at)) {
+        e->ignore();
+        return;
+    }
+    TUndoKindScope scope(this, ukDragDrop);
+    QTextEdit::dropEvent(e);
+}

@@ -1,0 +1,408 @@
+// The RTF writer: the canonical form the old rich-edit control wrote.
+#include "platform/richedit/rtf/Rtf.h"
+#include "platform/richedit/rtf/RtfCodePages.h"
+#include "platform/richedit/rtf/RtfFormats.h"
+#include "platform/richedit/rtf/RtfPictures.h"
+
+#include <QHash>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
+#include <QUrl>
+#include <algorithm>
+#include <vector>
+
+namespace rtf {
+
+namespace {
+
+const QString SymbolFont = QStringLiteral("Symbol");
+constexpr int SymbolCharset = 2;
+
+struct OutProps {
+    int Font = -1;
+    int HalfPoints = -1;
+    int Fore = 0, Back = 0;
+    int Vert = VertNone;
+    bool Bold = false, Italic = false, Underline = false, Strike = false, Protect = false, Hidden = false;
+};
+
+struct Piece {
+    QTextCharFormat Format;
+    QString Text;
+    QString Link; // empty: no link
+};
+
+class Writer {
+public:
+    explicit Writer(const QTextDocument* doc) : Doc(doc)
+    {
+        const QFont f = doc->defaultFont();
+        DefaultFamily = f.family().isEmpty() ? QStringLiteral("Arial") : f.family();
+        DefaultSize = f.pointSizeF() > 0 ? f.pointSizeF() : 10.0;
+    }
+
+    QByteArray Write(int start, int end);
+
+private:
+    int FontIndex(const QString& name, int charset);
+    int ColorIndex(const QColor& c);
+    OutProps PropsOf(const QTextCharFormat& f);
+    void Word(const char* name) { Body += '\\'; Body += name; NeedSpace = true; }
+    void Word(const char* name, int param)
+    {
+        Body += '\\';
+        Body += name;
+        Body += QByteArray::number(param);
+        NeedSpace = true;
+    }
+    void Raw(const QByteArray& bytes) { Body += bytes; NeedSpace = false; }
+    void Chars(const OutProps& p);
+    void Text(QStringView text);
+    QByteArray ParagraphWords(const QTextBlock& block);
+    void WriteObject(const QTextCharFormat& f);
+    void WritePieces(const std::vector<Piece>& pieces);
+
+    const QTextDocument* Doc;
+    QString DefaultFamily;
+    double DefaultSize;
+    QByteArray Body;
+    bool NeedSpace = false;
+    OutProps Cur;
+    QList<QPair<QString, int>> Fonts;
+    QHash<QPair<QString, int>, int> FontIndexes;
+    QList<QColor> Colors;
+    QHash<QRgb, int> ColorIndexes;
+};
+
+int Writer::FontIndex(const QString& name, int charset)
+{
+    QString clean = name;
+    clean.remove(QLatin1Char(';'));
+    if (clean.isEmpty()) clean = DefaultFamily;
+    const QPair<QString, int> key(clean, charset);
+    auto it = FontIndexes.constFind(key);
+    if (it != FontIndexes.constEnd()) return *it;
+    const int index = int(Fonts.size());
+    Fonts.append(key);
+    FontIndexes.insert(key, index);
+    return index;
+}
+
+int Writer::ColorIndex(const QColor& c)
+{
+    const QRgb rgb = c.rgb() & 0xFFFFFF;
+    auto it = ColorIndexes.constFind(rgb);
+    if (it != ColorIndexes.constEnd()) return *it;
+    Colors.append(QColor(rgb));
+    const int index = int(Colors.size()); // entry 0 is automatic
+    ColorIndexes.insert(rgb, index);
+    return index;
+}
+
+OutProps Writer::PropsOf(const QTextCharFormat& f)
+{
+    OutProps p;
+    const QString family = FamilyOf(f);
+    p.Font = FontIndex(family.isEmpty() ? DefaultFamily : family, std::clamp(f.intProperty(PropFontCharset), 0, 255));
+    const double size = f.fontPointSize() > 0 ? f.fontPointSize() : DefaultSize;
+    p.HalfPoints = std::clamp(int(qRound(size * 2)), 1, 3276);
+    p.Bold = f.fontWeight() > QFont::Medium;
+    p.Italic = f.fontItalic();
+    p.Underline = f.fontUnderline();
+    p.Strike = f.fontStrikeOut();
+    p.Vert = VerticalOf(f);
+    p.Protect = f.boolProperty(PropProtected);
+    p.Hidden = f.boolProperty(PropHidden);
+    if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
+        p.Fore = ColorIndex(f.foreground().color());
+    if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
+        p.Back = ColorIndex(f.background().color());
+    return p;
+}
+
+void Writer::Chars(const OutProps& p)
+{
+    if (p.Protect != Cur.Protect) p.Protect ? Word("protect") : Word("protect", 0);
+    if (p.Hidden != Cur.Hidden) p.Hidden ? Word("v") : Word("v", 0);
+    if (p.Fore != Cur.Fore) Word("cf", p.Fore);
+    if (p.Back != Cur.Back) Word("highlight", p.Back);
+    if (p.Underline != Cur.Underline) p.Underline ? Word("ul") : Word("ulnone");
+    if (p.Bold != Cur.Bold) p.Bold ? Word("b") : Word("b", 0);
+    if (p.Italic != Cur.Italic) p.Italic ? Word("i") : Word("i", 0);
+    if (p.Strike != Cur.Strike) p.Strike ? Word("strike") : Word("strike", 0);
+    if (p.Vert != Cur.Vert) Word(p.Vert == VertSuper ? "super" : p.Vert == VertSub ? "sub" : "nosupersub");
+    if (p.Font != Cur.Font) Word("f", p.Font);
+    if (p.HalfPoints != Cur.HalfPoints) Word("fs", p.HalfPoints);
+    Cur = p;
+}
+
+void Writer::Text(QStringView text)
+{
+    static const char hex[] = "0123456789abcdef";
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c >= 0x20 && c < 0x7F && c != '\\' && c != '{' && c != '}') {
+            if (NeedSpace) { Body += ' '; NeedSpace = false; }
+            Body += char(c);
+            continue;
+        }
+        switch (c) {
+        case '\\': Raw("\\\\"); continue;
+        case '{': Raw("\\{"); continue;
+        case '}': Raw("\\}"); continue;
+        case '\t': Word("tab"); continue;
+        case QChar::LineSeparator: Word("line"); continue;
+        case 0x00A0: Raw("\\~"); continue;
+        case 0x00AD: Raw("\\-"); continue;
+        case 0x2011: Raw("\\_"); continue;
+        default: break;
+        }
+        const int b = UnicodeToCp1252(c);
+        if (b >= 0) {
+            Body += "\\'";
+            Body += hex[b >> 4];
+            Body += hex[b & 15];
+            NeedSpace = false;
+        } else {
+            Body += "\\u";
+            Body += QByteArray::number(c > 32767 ? int(c) - 65536 : int(c));
+            Body += '?';
+            NeedSpace = false;
+        }
+    }
+}
+
+QByteArray Writer::ParagraphWords(const QTextBlock& block)
+{
+    const QTextBlockFormat f = block.blockFormat();
+    QByteArray w;
+    auto word = [&w](const char* name, int value) {
+        w += '\\';
+        w += name;
+        w += QByteArray::number(value);
+    };
+    if (QTextList* list = block.textList()) {
+        const QTextListFormat lf = list->format();
+        const int kind = NumberingOfStyle(lf.style());
+        const int level = std::clamp(lf.indent(), 1, 9);
+        if (kind == 1) {
+            const int sym = FontIndex(SymbolFont, SymbolCharset);
+            w += "{\\*\\pn";
+            if (level > 1) word("pnlvl", level);
+            w += "\\pnlvlblt";
+            word("pnf", sym);
+            w += "\\pnindent0{\\pntxtb\\'b7}}";
+        } else if (kind > 1) {
+            static const char* styles[] = {"pndec", "pnlcltr", "pnucltr", "pnlcrm", "pnucrm"};
+            w += "{\\*\\pn";
+            if (level > 1) word("pnlvl", level);
+            else w += "\\pnlvlbody";
+            w += "\\pnf0\\pnindent0";
+            word("pnstart", lf.hasProperty(PropListStart) ? std::clamp(lf.intProperty(PropListStart), 0, 32767) : 1);
+            w += '\\';
+            w += styles[kind - 2];
+            w += "{\\pntxta.}}";
+        }
+    }
+    const int align = int(f.alignment() & Qt::AlignHorizontal_Mask);
+    if (align & Qt::AlignJustify) w += "\\qj";
+    else if (align & Qt::AlignHCenter) w += "\\qc";
+    else if (align & Qt::AlignRight) w += "\\qr";
+    auto twips = [](double px) { return int(std::clamp(qRound(px * TwipsPerPixel), -63360, 63360)); };
+    if (int v = twips(f.textIndent())) word("fi", v);
+    if (int v = twips(f.leftMargin())) word("li", v);
+    if (int v = twips(f.rightMargin())) word("ri", v);
+    if (int v = twips(f.topMargin())) word("sb", v);
+    if (int v = twips(f.bottomMargin())) word("sa", v);
+    switch (f.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight:
+        if (f.lineHeight() != 100) {
+            word("sl", std::clamp(int(qRound(f.lineHeight() * 2.4)), 1, 63360));
+            word("slmult", 1);
+        }
+        break;
+    case QTextBlockFormat::FixedHeight:
+        if (int v = twips(f.lineHeight())) { word("sl", -std::abs(v)); word("slmult", 0); }
+        break;
+    case QTextBlockFormat::MinimumHeight:
+        if (int v = twips(f.lineHeight())) { word("sl", std::abs(v)); word("slmult", 0); }
+        break;
+    default: break;
+    }
+    const QList<QTextOption::Tab> tabs = f.tabPositions();
+    for (const QTextOption::Tab& t : tabs) {
+        if (t.type == QTextOption::RightTab) w += "\\tqr";
+        else if (t.type == QTextOption::CenterTab) w += "\\tqc";
+        else if (t.type == QTextOption::DelimiterTab) w += "\\tqdec";
+        word("tx", std::clamp(twips(t.position), 0, 63360));
+    }
+    return w;
+}
+
+void Writer::WriteObject(const QTextCharFormat& f)
+{
+    if (f.objectType() == ObjectTextFormat) {
+        const QByteArray bytes = f.property(PropObjectRtf).toByteArray();
+        if (!bytes.isEmpty()) { Raw(bytes); return; }
+        const QImage image = qvariant_cast<QImage>(f.property(PropObjectImage));
+        if (!image.isNull())
+            Raw(PictureGroupForImage(image, QSizeF(f.doubleProperty(PropObjectWidth), f.doubleProperty(PropObjectHeight))));
+        return;
+    }
+    if (f.isImageFormat()) {
+        const QTextImageFormat img = f.toImageFormat();
+        const QVariant res = Doc->resource(QTextDocument::ImageResource, QUrl(img.name()));
+        const QImage image = qvariant_cast<QImage>(res);
+        if (image.isNull()) return;
+        QSizeF size;
+        if (img.width() > 0 && img.height() > 0) size = QSizeF(img.width() * 0.75, img.height() * 0.75);
+        Raw(PictureGroupForImage(image, size));
+    }
+}
+
+void Writer::WritePieces(const std::vector<Piece>& pieces)
+{
+    size_t i = 0;
+    while (i < pieces.size()) {
+        if (pieces[i].Link.isEmpty()) {
+            const Piece& p = pieces[i++];
+            Chars(PropsOf(p.Format));
+            if (p.Format.isImageFormat() || p.Format.objectType() == ObjectTextFormat) {
+                for (qsizetype k = 0; k < p.Text.size(); ++k) WriteObject(p.Format);
+            } else {
+                Text(p.Text);
+            }
+            continue;
+        }
+        // A run of characters with the same link target becomes one field.
+        size_t j = i;
+        QString text;
+        while (j < pieces.size() && pieces[j].Link == pieces[i].Link) text += pieces[j++].Text;
+        QString target = pieces[i].Link == QStringLiteral("\x01") ? text : pieces[i].Link;
+        target.remove(QLatin1Char('"'));
+        target.replace(QChar::ObjectReplacementCharacter, QString());
+        Raw("{\\field{\\*\\fldinst{HYPERLINK \"");
+        Text(target);
+        Raw("\"}}{\\fldrslt{");
+        const OutProps outer = Cur;
+        for (; i < j; ++i) {
+            const Piece& p = pieces[i];
+            Chars(PropsOf(p.Format));
+            if (p.Format.isImageFormat() || p.Format.objectType() == ObjectTextFormat) {
+                for (qsizetype k = 0; k < p.Text.size(); ++k) WriteObject(p.Format);
+            } else {
+                Text(p.Text);
+            }
+        }
+        Raw("}}}");
+        Cur = outer; // the groups put the attributes back
+    }
+}
+
+QByteArray Writer::Write(int start, int end)
+{
+    const int docEnd = std::max(0, Doc->characterCount() - 1);
+    start = std::clamp(start, 0, docEnd);
+    end = std::clamp(end, start, docEnd);
+    Body.reserve((end - start) * 5 / 4 + 256);
+
+    // The font of the first character is font 0, the document's default.
+    {
+        const QTextBlock b = Doc->findBlock(start);
+        QTextCharFormat f = b.charFormat();
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            if (frag.position() + frag.length() > start) { f = frag.charFormat(); break; }
+        }
+        PropsOf(f);
+        Colors.clear();
+        ColorIndexes.clear();
+    }
+
+    QByteArray lastWords;
+    bool first = true;
+    for (QTextBlock block = Doc->findBlock(start); block.isValid(); block = block.next()) {
+        if (block.position() > end) break;
+        const int segStart = std::max(start, block.position());
+        const int segEnd = std::min(end, block.position() + block.length() - 1);
+
+        const QByteArray words = ParagraphWords(block);
+        const bool changed = first || words != lastWords;
+        if (changed) Word("pard");
+        first = false;
+        // The number text comes first, as the old control wrote it; readers skip it.
+        if (QTextList* list = block.textList()) {
+            const int kind = NumberingOfStyle(list->format().style());
+            if (kind == 1) {
+                Raw("{\\pntext\\f" + QByteArray::number(FontIndex(SymbolFont, SymbolCharset)) + "\\'b7\\tab}");
+            } else if (kind > 1) {
+                Raw("{\\pntext\\f0 ");
+                Text(list->itemText(block));
+                Raw("\\tab}");
+            }
+        }
+        if (changed) {
+            if (!words.isEmpty()) {
+                Body += words;
+                NeedSpace = !words.endsWith('}');
+            }
+            lastWords = words;
+        }
+
+        std::vector<Piece> pieces;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            const int fs = std::max(segStart, frag.position());
+            const int fe = std::min(segEnd, frag.position() + frag.length());
+            if (fs >= fe) continue;
+            const QTextCharFormat f = frag.charFormat();
+            QString text = frag.text().mid(fs - frag.position(), fe - fs);
+            QString link = LinkTargetOf(f);
+            if (!pieces.empty() && pieces.back().Format == f) pieces.back().Text += text;
+            else pieces.push_back({f, std::move(text), std::move(link)});
+        }
+        if (pieces.empty()) Chars(PropsOf(block.charFormat()));
+        else WritePieces(pieces);
+        Raw("\\par\r\n");
+    }
+
+    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl";
+    for (int i = 0; i < Fonts.size(); ++i) {
+        out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset" + QByteArray::number(Fonts[i].second) + ' ';
+        Body.swap(out);
+        NeedSpace = false;
+        Text(Fonts[i].first);
+        Body.swap(out);
+        out += ";}";
+    }
+    out += "}\r\n";
+    if (!Colors.isEmpty()) {
+        out += "{\\colortbl ;";
+        for (const QColor& c : Colors)
+            out += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue"
+                + QByteArray::number(c.blue()) + ';';
+        out += "}\r\n";
+    }
+    out += "\\viewkind4\\uc1";
+    out += Body;
+    out += '}';
+    return out;
+}
+
+} // namespace
+
+QByteArray WriteRtf(const QTextDocument* doc)
+{
+    if (!doc) return {};
+    return Writer(doc).Write(0, std::max(0, doc->characterCount() - 1));
+}
+
+QByteArray WriteRtf(const QTextDocument* doc, int start, int end)
+{
+    if (!doc) return {};
+    return Writer(doc).Write(start, end);
+}
+
+} // namespace rtf

@@ -1,0 +1,162 @@
+#pragma once
+// Helpers for the tree tests: trees written as "A(B,C(D)),E", records that count their live
+// instances, and a full check of the layer (and of its model) against itself.
+#include "platform/tree/TTreeModel.h"
+#include "platform/tree/TTreeNode.h"
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace treetest {
+
+// The record hung on every node; freed by the OnDeletion handler.
+struct Rec {
+    static inline int Live = 0;
+    QString Name;
+    explicit Rec(QString name) : Name(std::move(name)) { ++Live; }
+    ~Rec() { --Live; }
+    Rec(const Rec&) = delete;
+    Rec& operator=(const Rec&) = delete;
+};
+
+inline Rec* RecOf(const TTreeNode* node) { return static_cast<Rec*>(node->Data); }
+
+// Builds the nodes of shape under the top level of an empty tree. "*" after a name expands it.
+inline void Build(TTreeNodes& nodes, const QString& shape)
+{
+    std::vector<TTreeNode*> parents{nullptr};
+    TTreeNode* last = nullptr;
+    QString name;
+    auto flush = [&] {
+        if (name.isEmpty())
+            return;
+        last = nodes.AddChildObject(parents.back(), name, new Rec(name));
+        name.clear();
+    };
+    std::vector<TTreeNode*> toExpand;
+    for (QChar c : shape) {
+        if (c == '(') {
+            flush();
+            parents.push_back(last);
+        } else if (c == ')') {
+            flush();
+            parents.pop_back();
+        } else if (c == ',') {
+            flush();
+        } else if (c == '*') {
+            flush();
+            toExpand.push_back(last);
+        } else if (!c.isSpace()) {
+            name += c;
+        }
+    }
+    flush();
+    for (TTreeNode* n : toExpand)
+        n->SetExpanded(true);
+}
+
+inline QString ShapeOf(const std::vector<TTreeNode*>& list, bool marks)
+{
+    QStringList parts;
+    for (const TTreeNode* n : list) {
+        QString s = n->Text();
+        if (marks && n->Expanded())
+            s += '*';
+        if (n->HasChildren()) {
+            std::vector<TTreeNode*> kids;
+            for (int i = 0; i < n->Count(); ++i)
+                kids.push_back(n->Item(i));
+            s += '(' + ShapeOf(kids, marks) + ')';
+        }
+        parts << s;
+    }
+    return parts.join(',');
+}
+
+// The tree as Build takes it; with marks, expanded nodes carry a "*".
+inline QString Shape(const TTreeNodes& nodes, bool marks = false)
+{
+    std::vector<TTreeNode*> top;
+    for (int i = 0; i < nodes.TopCount(); ++i)
+        top.push_back(nodes.TopItem(i));
+    return ShapeOf(top, marks);
+}
+
+inline TTreeNode* Find(const TTreeNodes& nodes, const QString& name)
+{
+    for (TTreeNode* n = nodes.GetFirstNode(); n; n = n->GetNext()) {
+        if (n->Text() == name)
+            return n;
+    }
+    return nullptr;
+}
+
+inline QString NameOf(const TTreeNode* node) { return node ? node->Text() : QStringLiteral("-"); }
+
+// Checks every link of the layer and, when the model is given, that the model shows exactly it.
+// Returns an empty string when all is well, else what is wrong.
+inline QString Check(const TTreeNodes& nodes, bool requireSelection = true)
+{
+    const TTreeModel* model = nodes.Model();
+    int count = 0;
+    bool selectedFound = false;
+    // Walk level by level without recursion so deep trees are checked too.
+    std::vector<TTreeNode*> pending;
+    for (int i = 0; i < nodes.TopCount(); ++i)
+        pending.push_back(nodes.TopItem(i));
+    if (model->rowCount() != nodes.TopCount())
+        return "model top row count";
+    while (!pending.empty()) {
+        TTreeNode* n = pending.back();
+        pending.pop_back();
+        ++count;
+        if (n->Owner() != &nodes)
+            return "owner of " + n->Text();
+        if (n == nodes.Selected())
+            selectedFound = true;
+        const TTreeNode* parent = n->Parent();
+        const int row = n->Index();
+        const TTreeNode* atRow = parent ? parent->Item(row) : nodes.TopItem(row);
+        if (atRow != n)
+            return "index of " + n->Text();
+        const QModelIndex parentIndex = model->IndexOf(parent);
+        const QModelIndex index = model->index(row, 0, parentIndex);
+        if (model->NodeOf(index) != n || model->parent(index) != parentIndex)
+            return "model index of " + n->Text();
+        if (model->rowCount(index) != n->Count())
+            return "model row count of " + n->Text();
+        if (n->Expanded() && !n->HasChildren())
+            return "expanded leaf " + n->Text();
+        for (int i = 0; i < n->Count(); ++i) {
+            if (n->Item(i)->Parent() != n)
+                return "parent of " + n->Item(i)->Text();
+            pending.push_back(n->Item(i));
+        }
+    }
+    if (count != nodes.Count())
+        return QString("Count() %1, walked %2").arg(nodes.Count()).arg(count);
+    if (nodes.Selected() && !selectedFound)
+        return "selected node not in the tree";
+    if (requireSelection && count > 0 && !nodes.Selected())
+        return "no node selected";
+    return {};
+}
+
+// OnDeletion that frees the record and logs the node's name.
+inline void FreeRecords(TTreeNodes& nodes, QStringList* log = nullptr)
+{
+    nodes.OnDeletion = [log](TTreeNode* node) {
+        Rec* rec = RecOf(node);
+        if (!rec) {  // a second call for the same node
+            if (log)
+                *log << "twice:" + node->Text();
+            return;
+        }
+        if (log)
+            *log << rec->Name;
+        delete rec;
+        node->Data = nullptr;
+    };
+}
+
+} // namespace treetest
