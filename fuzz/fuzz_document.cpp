@@ -17,8 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const int live = CNote::LiveCount();
     {
-        TTreeNodes nodes;
+        // The tables outlive the tree: its destructor still takes notes out of them.
         auto marks = std::make_unique<TBookmarkTables>();
+        TTreeNodes nodes;
         nodes.OnDeletion = [&](TTreeNode* n) {
             if (NoteOf(n)->Marked)
                 marks->RemoveNode(n);
