@@ -1,15 +1,13 @@
 // The document reader on any bytes after the first, whose lowest bit picks the version the
 // file name would give. The password prompt is cancelled.
-#include "document/BookmarkTables.h"
 #include "document/CNote.h"
 #include "document/DocumentFile.h"
-#include "document/TZlib.h"
+#include "document/DocumentHolder.h"
 
 #include <QBuffer>
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -17,20 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const int live = CNote::LiveCount();
     {
-        // The tables outlive the tree: its destructor still takes notes out of them.
-        auto marks = std::make_unique<TBookmarkTables>();
-        TTreeNodes nodes;
-        nodes.OnDeletion = [&](TTreeNode* n) {
-            if (NoteOf(n)->Marked)
-                marks->RemoveNode(n);
-            delete NoteOf(n);
-        };
-        TZlib zlib;
-        TDocumentContext ctx;
-        ctx.Branch.Nodes = &nodes;
-        ctx.Branch.Compressor = &zlib;
-        ctx.Branch.MaxBodySize = 1 << 20;
-        ctx.Bookmarks = marks.get();
+        TDocumentHolder doc;
+        TTreeNodes& nodes = doc.Nodes;
+        TBookmarkTables* marks = doc.Marks.get();
+        TDocumentContext& ctx = doc.Context;
+        ctx.Branch.MaxBodySize = 1 << 20;  // keeps each run small; the limit itself is what is tested
         ctx.Version = (data[0] & 1) ? 1 : 2;
         // An empty answer: never computes a hash, so the fuzzer stays fast.
         ctx.AskPassword = [](const QString&) { return QString(); };

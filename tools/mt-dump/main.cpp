@@ -1,12 +1,11 @@
 // mt-dump: opens a ".mt2", ".mt1" or ".mc2" file through the program's own readers, without a
 // window, and prints the tree and the bookmark groups. --save OUT writes the document back.
-#include "document/BookmarkTables.h"
 #include "document/BranchRecord.h"
 #include "document/CNote.h"
 #include "document/DocumentFile.h"
+#include "document/DocumentHolder.h"
 #include "document/SafeSave.h"
 #include "document/StorageError.h"
-#include "document/TZlib.h"
 #include "platform/richedit/rtf/Rtf.h"
 
 #include <QFile>
@@ -16,7 +15,6 @@
 #include <QTextStream>
 
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -102,19 +100,10 @@ int main(int argc, char** argv)
     if (path.isEmpty())
         return Fail(QStringLiteral("usage: mt-dump FILE [--password P] [--save OUT]"));
 
-    // The tables outlive the tree: its destructor still takes notes out of them.
-    auto marks = std::make_unique<TBookmarkTables>();
-    TTreeNodes nodes;
-    nodes.OnDeletion = [&](TTreeNode* n) {
-        if (NoteOf(n)->Marked)
-            marks->RemoveNode(n);
-        delete NoteOf(n);
-    };
-    TZlib zlib;
-    TDocumentContext ctx;
-    ctx.Branch.Nodes = &nodes;
-    ctx.Branch.Compressor = &zlib;
-    ctx.Bookmarks = marks.get();
+    TDocumentHolder doc;
+    TTreeNodes& nodes = doc.Nodes;
+    TBookmarkTables* marks = doc.Marks.get();
+    TDocumentContext& ctx = doc.Context;
     ctx.Path = path;
     ctx.Version = DocumentVersionFromPath(path);
     ctx.AskPassword = [&](const QString&) { return havePassword ? password.toLower() : QString(); };
