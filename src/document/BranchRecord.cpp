@@ -59,7 +59,7 @@ void WriteNode(TRecordWriter& w, TTreeNode* node, TBranchContext& ctx, QByteArra
     w.WriteInt32(std::max<std::int32_t>(0, note->SelStart));
     w.WriteInt32(std::max<std::int32_t>(0, note->SelLength));
 
-    pack.clear();
+    pack.resize(0);
     {
         QBuffer source;
         source.setData(note->Content);
@@ -68,7 +68,7 @@ void WriteNode(TRecordWriter& w, TTreeNode* node, TBranchContext& ctx, QByteArra
         destination.open(QIODevice::WriteOnly);
         const int result = ctx.Compressor->Compress(source, destination, ctx.CompressionEnabled ? 9 : 0);
         if (result != 0 || pack.size() > INT32_MAX) {
-            pack.clear();
+            pack.resize(0);
             throw EStorageError();
         }
     }
@@ -76,10 +76,10 @@ void WriteNode(TRecordWriter& w, TTreeNode* node, TBranchContext& ctx, QByteArra
     try {
         w.WriteBytes(pack);
     } catch (...) {
-        pack.clear();
+        pack.resize(0);
         throw;
     }
-    pack.clear();
+    pack.resize(0);
     w.WriteInt32(node->Count());
 }
 
@@ -89,7 +89,14 @@ struct TReadNode {
     bool Expanded = false;
 };
 
-TReadNode ReadNodeFields(TRecordReader& r, int version, TBranchContext& ctx)
+// Scratch buffers kept for a whole record, so their memory is reused from body to body and every
+// note's body gets an allocation of exactly its size.
+struct TScratch {
+    QByteArray Pack;
+    QByteArray Inflated;
+};
+
+TReadNode ReadNodeFields(TRecordReader& r, int version, TBranchContext& ctx, TScratch& scratch)
 {
     TReadNode out;
     out.Note = std::make_unique<CNote>();
@@ -127,9 +134,10 @@ TReadNode ReadNodeFields(TRecordReader& r, int version, TBranchContext& ctx)
     } else {
         if (!ctx.Compressor)
             throw EStorageError();
-        QByteArray pack = r.ReadBytes(size);
-        QBuffer source(&pack);
-        QBuffer destination(&note.Content);
+        r.ReadInto(scratch.Pack, size);
+        scratch.Inflated.resize(0);
+        QBuffer source(&scratch.Pack);
+        QBuffer destination(&scratch.Inflated);
         source.open(QIODevice::ReadOnly);
         destination.open(QIODevice::WriteOnly);
         const qint64 oldLimit = ctx.Compressor->MaxOutput;
@@ -138,6 +146,7 @@ TReadNode ReadNodeFields(TRecordReader& r, int version, TBranchContext& ctx)
         ctx.Compressor->MaxOutput = oldLimit;
         if (result != 0)
             throw EStorageError();
+        note.Content = QByteArray(scratch.Inflated.constData(), scratch.Inflated.size());
     }
     return out;
 }
@@ -185,7 +194,7 @@ void WriteBranch(QIODevice& device, TTreeNode* node, TBranchContext& context)
     if (!node)
         throw EStorageError();
     TRecordWriter w(device);
-    QByteArray pack;  // one scratch buffer for every body, emptied after each
+    QByteArray pack;  // one scratch buffer for every body, emptied after each (its memory is reused)
     struct Frame {
         TTreeNode* Node;
         int Next;
@@ -234,9 +243,10 @@ TTreeNode* ReadBranch(QIODevice& device, TTreeNode* anchor, int mode, int versio
     };
     std::vector<Frame> stack;
     std::int64_t pending = 0;
+    TScratch scratch;
 
     auto readOne = [&](TTreeNode* where, int how) -> TTreeNode* {
-        TReadNode read = ReadNodeFields(r, version, context);
+        TReadNode read = ReadNodeFields(r, version, context, scratch);
         CNote& note = *read.Note;
         TTreeNode* node = Insert(nodes, where, how, read);
         RaiseLastNodeID(note, version, context);

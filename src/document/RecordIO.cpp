@@ -35,9 +35,9 @@ bool TRecordReader::ReadFlag()
 
 qint64 TRecordReader::Remaining() const
 {
-    if (FDevice.isSequential())
+    if (FSize < 0)
         return -1;
-    const qint64 left = FDevice.size() - FDevice.pos();
+    const qint64 left = FSize - FDevice.pos();
     return left < 0 ? 0 : left;
 }
 
@@ -52,12 +52,19 @@ void TRecordReader::Require(qint64 size) const
 
 QByteArray TRecordReader::ReadBytes(qint64 size)
 {
-    Require(size);
     QByteArray out;
+    ReadInto(out, size);
+    return out;
+}
+
+void TRecordReader::ReadInto(QByteArray& out, qint64 size)
+{
+    Require(size);
+    out.resize(0);
     if (Remaining() >= 0) {
         out.resize(size);
         ReadInto(out.data(), size);
-        return out;
+        return;
     }
     // A stream that cannot tell its size: grow with what really arrives, so a hostile length
     // cannot make us allocate more than the input holds.
@@ -67,7 +74,6 @@ QByteArray TRecordReader::ReadBytes(qint64 size)
         out.resize(at + n);
         ReadInto(out.data() + at, n);
     }
-    return out;
 }
 
 void TRecordWriter::WriteBytes(const char* data, qint64 size)

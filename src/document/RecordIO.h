@@ -8,12 +8,16 @@
 
 class TRecordReader {
 public:
-    explicit TRecordReader(QIODevice& device) : FDevice(device) {}
+    // The size of a random-access device is taken once: asking a file for it costs a system call.
+    explicit TRecordReader(QIODevice& device)
+        : FDevice(device), FSize(device.isSequential() ? -1 : device.size()) {}
 
     std::int32_t ReadInt32();
     bool ReadFlag();                        // two bytes; any non-zero first byte is set
     QByteArray ReadBytes(qint64 size);      // size checked against what remains
     void ReadInto(char* data, qint64 size);
+    // Reads size bytes into buffer (checked like ReadBytes), reusing its memory.
+    void ReadInto(QByteArray& buffer, qint64 size);
     // Bytes left on a random-access device; -1 when the device cannot tell.
     qint64 Remaining() const;
     // Fails unless at least size bytes may still follow.
@@ -22,6 +26,7 @@ public:
 
 private:
     QIODevice& FDevice;
+    qint64 FSize;
 };
 
 class TRecordWriter {

@@ -4,29 +4,19 @@
 
 namespace {
 
-// Ends the zlib state and forgets the devices on every way out, exceptions from the pump or
-// the event handlers included.
+// Forgets the devices on every way out, exceptions from the pump or the event handlers included.
 class TRunGuard {
 public:
-    TRunGuard(z_stream& zs, bool compress, bool& running, QIODevice*& source, QIODevice*& destination)
-        : FZs(zs), FCompress(compress), FRunning(running), FSource(source), FDestination(destination) {}
+    TRunGuard(bool& running, QIODevice*& source, QIODevice*& destination)
+        : FRunning(running), FSource(source), FDestination(destination) {}
     ~TRunGuard()
     {
-        if (FInitialised) {
-            if (FCompress)
-                deflateEnd(&FZs);
-            else
-                inflateEnd(&FZs);
-        }
         FSource = nullptr;
         FDestination = nullptr;
         FRunning = false;
     }
-    bool FInitialised = false;
 
 private:
-    z_stream& FZs;
-    bool FCompress;
     bool& FRunning;
     QIODevice*& FSource;
     QIODevice*& FDestination;
@@ -39,7 +29,38 @@ TZlib::TZlib() : FZStream(std::make_unique<z_stream>())
     *FZStream = z_stream{};  // zalloc, zfree and opaque empty: zlib's own allocation
 }
 
-TZlib::~TZlib() = default;
+TZlib::~TZlib() { EndState(); }
+
+void TZlib::EndState()
+{
+    if (FState == TState::Deflate)
+        deflateEnd(FZStream.get());
+    else if (FState == TState::Inflate)
+        inflateEnd(FZStream.get());
+    FState = TState::None;
+}
+
+// The zlib state is kept from call to call and only reset, which spares its allocation for
+// each of thousands of small bodies; the result is the same as a fresh initialisation.
+int TZlib::PrepareState(bool compress, int level)
+{
+    z_stream& zs = *FZStream;
+    if (compress && FState == TState::Deflate && FStateLevel == level) {
+        if (deflateReset(&zs) == Z_OK)
+            return Z_OK;
+    } else if (!compress && FState == TState::Inflate) {
+        if (inflateReset(&zs) == Z_OK)
+            return Z_OK;
+    }
+    EndState();
+    zs = z_stream{};
+    const int init = compress ? deflateInit2(&zs, level, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY) : inflateInit(&zs);
+    if (init == Z_OK) {
+        FState = compress ? TState::Deflate : TState::Inflate;
+        FStateLevel = level;
+    }
+    return init;
+}
 
 void TZlib::SetAbort(bool value)
 {
@@ -156,12 +177,9 @@ int TZlib::Run(QIODevice& source, QIODevice& destination, bool compress, int lev
         return ResultBusy;  // the running call keeps its state untouched
     FRunning = true;
     z_stream& zs = *FZStream;
-    TRunGuard guard(zs, compress, FRunning, FSource, FDestination);
+    TRunGuard guard(FRunning, FSource, FDestination);
 
     FLastResult = 0;
-    zs = z_stream{};
-    zs.next_out = FOutBuffer;
-    zs.avail_out = BufferSize;
     SetAbort(false);
     FSource = &source;
     FDestination = &destination;
@@ -169,14 +187,16 @@ int TZlib::Run(QIODevice& source, QIODevice& destination, bool compress, int lev
     FCompressing = compress;
     FDeviceFailed = false;
 
-    const int init = compress ? deflateInit2(&zs, level, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY)
-                              : inflateInit(&zs);
+    const int init = PrepareState(compress, level);
     if (init != Z_OK) {
         FLastResult = init;
         DoMessage(QStringLiteral("Zlib Error"), init);
         return init;
     }
-    guard.FInitialised = true;
+    zs.next_in = nullptr;
+    zs.avail_in = 0;
+    zs.next_out = FOutBuffer;
+    zs.avail_out = BufferSize;
 
     bool limitHit = false;
     auto outputOverLimit = [&] {

@@ -58,6 +58,12 @@ private:
     int FillInput();
     int FlushOutput();
     void GiveBackUnusedInput();
+    int PrepareState(bool compress, int level);
+    void EndState();
+
+    enum class TState { None, Deflate, Inflate };
+    TState FState = TState::None;
+    int FStateLevel = 0;
 
     std::unique_ptr<z_stream_s> FZStream;
     QIODevice* FSource = nullptr;

@@ -1,6 +1,7 @@
 #include "document/BookmarkBlock.h"
 #include "document/CNote.h"
 #include "document/DocumentFile.h"
+#include "document/DocumentHolder.h"
 #include "document/PasswordVerifier.h"
 #include "document/StorageError.h"
 #include "document/TZlib.h"
@@ -334,6 +335,33 @@ private slots:
             QVERIFY(!d.Marks->Holds(a));
             QVERIFY(!NoteOf(a)->Marked);
         }
+    }
+
+    // A group may hold one note twice after loading; deleting the note empties both slots.
+    void DeletingANoteHeldTwice()
+    {
+        const QByteArray root = RecordBuilder()
+                                    .V2(1, "Root", EmptyBody(), 2)
+                                    .V2(2, "A", EmptyBody(), 0)
+                                    .V2(3, "B", EmptyBody(), 0)
+                                    .Bytes;
+        auto group = [](const QByteArray& name) { return name + QByteArray(64 - name.size(), '\0'); };
+        const QByteArray block =
+            RecordBuilder().Int(2).Raw(group("g")).Int(3).Int(2).Int(3).Int(2).Raw(group("h")).Int(1).Int(2).Bytes;
+        const int live = CNote::LiveCount();
+        {
+            TDocumentHolder doc;
+            QBuffer b;
+            b.setData(Header() + root + block);
+            b.open(QIODevice::ReadOnly);
+            QCOMPARE(ReadDocument(b, doc.Context), TReadResult::Ok);
+            QCOMPARE(DescribeMarks(*doc.Marks), QStringLiteral("g=A,B,A;h=A"));
+            TTreeNode* a = doc.Nodes.GetFirstNode()->Item(0);
+            a->Delete();
+            QCOMPARE(DescribeMarks(*doc.Marks), QStringLiteral("g=B;h="));
+            QVERIFY(NoteOf(doc.Nodes.GetFirstNode()->Item(0))->Marked);
+        }
+        QCOMPARE(CNote::LiveCount(), live);
     }
 
     void GroupNames()

@@ -8,7 +8,6 @@
 #include <QFont>
 #include <QTreeView>
 #include <functional>
-#include <memory>
 
 class TTreeModel;
 class TMirTreeDelegate;
@@ -19,18 +18,21 @@ public:
     explicit TMirTree(QWidget* parent = nullptr);
     ~TMirTree() override;
 
-    TTreeNodes* Items() const { return FItems.get(); }
+    TTreeNodes* Items() const { return &FItems; }
     TTreeModel* Model() const;
-    TTreeNode* Selected() const { return FItems->Selected(); }
-    bool SetSelected(TTreeNode* node) { return FItems->SetSelected(node); }
+    TTreeNode* Selected() const { return FItems.Selected(); }
+    bool SetSelected(TTreeNode* node) { return FItems.SetSelected(node); }
     QModelIndex IndexOf(const TTreeNode* node) const;
     TTreeNode* NodeOf(const QModelIndex& index) const;
     TTreeNode* GetNodeAt(const QPoint& viewportPos) const;  // nullptr over empty space
     QRect NodeRect(const TTreeNode* node) const;            // in viewport coordinates
 
-    void FullExpand() { FItems->FullExpand(); }
-    void FullCollapse() { FItems->FullCollapse(); }
+    void FullExpand() { FItems.FullExpand(); }
+    void FullCollapse() { FItems.FullCollapse(); }
     bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
+    // Dotted lines joining each item to its parent and siblings (on by default).
+    bool ShowLines() const { return FShowLines; }
+    void SetShowLines(bool show);
     using QTreeView::edit;
 
     // The node highlighted as the target of a drag (nullptr: none). Cleared when it is deleted.
@@ -57,6 +59,7 @@ protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
     void changeEvent(QEvent* event) override;
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
     void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
 private:
@@ -67,9 +70,11 @@ private:
     void CollapsedByView(const QModelIndex& index);
     void KeepSelectionHighlighted();
 
-    std::unique_ptr<TTreeNodes> FItems;
+    // A member, not a pointer: OnDeletion handlers run from its destructor may still call Items().
+    mutable TTreeNodes FItems;
     TMirTreeDelegate* FDelegate = nullptr;
     TTreeNode* FDropTarget = nullptr;
+    bool FShowLines = true;
     int FSyncing = 0;                   // > 0 while the view is set from the layer
     mutable QFont FDrawQFont;
     mutable QString FDrawFontName;

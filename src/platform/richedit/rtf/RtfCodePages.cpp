@@ -55,6 +55,7 @@ QChar Cp1252ToUnicode(unsigned char byte)
 int UnicodeToCp1252(char16_t ch)
 {
     if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) return ch;
+    if (ch > 0x2122 || (ch > 0x9F && ch < 0x152)) return -1;
     for (int i = 0; i < 32; ++i)
         if (High1252[i] == ch) return 0x80 + i;
     return -1;

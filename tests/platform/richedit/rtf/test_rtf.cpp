@@ -516,6 +516,16 @@ private slots:
         QTest::newRow("bad png") << QByteArray("{\\rtf1 {\\pict\\pngblip 89504e470d0a1a0a0000}}") << true;
         QTest::newRow("many tabs") << "{\\rtf1 " + QByteArray("\\tx100").repeated(100000) + " x}" << true;
         QTest::newRow("colour index out of range") << QByteArray("{\\rtf1 {\\colortbl;\\red1;}\\cf9\\highlight-3 x}") << true;
+        // Found by fuzzing: each once crashed the reader or made write(read(write(D))) differ.
+        QTest::newRow("destination in the document group") << QByteArray("{\\rtf1 a\\objclass A}{b}") << true;
+        QTest::newRow("font table inside an object") << QByteArray("{\\rtf1{\\fonttbl{\\f0 A;}{\\f1 B;}}\\f1 x{\\object{\\fonttbl{\\f1 C;}}}\\f1 y}") << true;
+        QTest::newRow("code page inside an object") << QByteArray("{\\rtf1 x{\\object\\ansicpg1251}\\'c0}") << true;
+        QTest::newRow("text before the object word") << QByteArray("{\\rtf1 a{\x01\\object{\\*\\objclass A}}b}") << true;
+        QTest::newRow("soft hyphen in a font name") << QByteArray("{\\rtf1{\\fonttbl{\\f0 A\\'ad\\-B\\tab;}}x}") << true;
+        QTest::newRow("text in a double-byte font") << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset128 J;}{\\f1\\fcharset254 D;}}\\f0\\'e0f\\'1a\\f1\\'1a\\'e9}") << true;
+        QTest::newRow("skipped group closes an object") << QByteArray("{\\rtf1 {\\object\\*\\fldinst x}y}") << true;
+        QTest::newRow("links whose targets meet") << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"\"}{\\fldrslt ab}}{\\field{\\*\\fldinst HYPERLINK \"ab \"}{\\fldrslt c}}}") << true;
+        QTest::newRow("adjacent lists of one kind") << QByteArray("{\\rtf1 {\\*\\pn\\pnlvlbody\\pndec}a\\par\\pard\\ls1 b\\par\\pard{\\*\\pn\\pnlvlbody\\pndec}c\\par}") << true;
         QTest::newRow("nonshppict alone") << QByteArray("{\\rtf1 {\\nonshppict{\\pict\\pngblip 00}}}") << true;
     }
     void HostileInput()
