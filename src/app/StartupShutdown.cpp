@@ -101,6 +101,7 @@ void TMainForm::FormCreate()
     Modified = false;
 
     TreeClipFile = TreeClipPath();
+    Tree->setFocus();
     FIdle->RunNow();
 }
 
