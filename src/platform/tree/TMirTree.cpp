@@ -2,6 +2,7 @@
 #include "platform/tree/TMirTreeDelegate.h"
 #include "platform/tree/TTreeModel.h"
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -175,6 +176,17 @@ void TMirTree::changeEvent(QEvent* event)
     default:
         break;
     }
+}
+
+void TMirTree::mouseMoveEvent(QMouseEvent* event)
+{
+    // The selection follows a click, not a mouse dragged over the items (which becomes a drag of
+    // the note once dragging is enabled).
+    if ((event->buttons() & Qt::LeftButton) && !dragEnabled() && state() != QAbstractItemView::DraggingState) {
+        event->accept();
+        return;
+    }
+    QTreeView::mouseMoveEvent(event);
 }
 
 void TMirTree::KeepSelectionHighlighted()
