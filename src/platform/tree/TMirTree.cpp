@@ -126,17 +126,20 @@ void TMirTree::drawBranches(QPainter* painter, const QRect& rect, const QModelIn
 
 const QFont& TMirTree::DrawQFont() const
 {
-    if (FDrawFontStyle != DrawFont.Style || FDrawFontName != DrawFont.Name) {
-        FDrawQFont = font();
-        FDrawQFont.setFamily(DrawFont.Name);
-        FDrawQFont.setBold(DrawFont.Bold());
-        FDrawQFont.setItalic(DrawFont.Italic());
-        FDrawQFont.setUnderline(DrawFont.Underline());
-        FDrawQFont.setStrikeOut(DrawFont.StrikeOut());
-        FDrawFontName = DrawFont.Name;
-        FDrawFontStyle = DrawFont.Style;
+    for (const TDrawFontEntry& entry : FDrawFonts) {
+        if (entry.Style == DrawFont.Style && entry.Name == DrawFont.Name)
+            return entry.Font;
     }
-    return FDrawQFont;
+    if (FDrawFonts.size() >= 64)  // a tree of many fonts: start again rather than grow
+        FDrawFonts.clear();
+    QFont f = font();
+    f.setFamily(DrawFont.Name);
+    f.setBold(DrawFont.Bold());
+    f.setItalic(DrawFont.Italic());
+    f.setUnderline(DrawFont.Underline());
+    f.setStrikeOut(DrawFont.StrikeOut());
+    FDrawFonts.push_back({DrawFont.Name, DrawFont.Style, f});
+    return FDrawFonts.back().Font;
 }
 
 bool TMirTree::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
@@ -171,7 +174,7 @@ void TMirTree::changeEvent(QEvent* event)
         KeepSelectionHighlighted();
         break;
     case QEvent::FontChange:
-        FDrawFontStyle = -1;
+        FDrawFonts.clear();
         break;
     default:
         break;

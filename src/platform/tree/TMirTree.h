@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QTreeView>
 #include <functional>
+#include <vector>
 
 class TTreeModel;
 class TMirTreeDelegate;
@@ -51,7 +52,8 @@ public:
     TFontValue DrawFont;
 
     // The font an item is painted in after OnGetDrawFont: DrawFont's name and style at the size of
-    // this tree's font. Rebuilt only when one of them differs from the last call.
+    // this tree's font. The few fonts a tree shows are kept, so repaints build none anew.
+    // The reference holds until the next call.
     const QFont& DrawQFont() const;
 
 protected:
@@ -77,7 +79,10 @@ private:
     TTreeNode* FDropTarget = nullptr;
     bool FShowLines = true;
     int FSyncing = 0;                   // > 0 while the view is set from the layer
-    mutable QFont FDrawQFont;
-    mutable QString FDrawFontName;
-    mutable int FDrawFontStyle = -1;    // -1: FDrawQFont must be rebuilt
+    struct TDrawFontEntry {
+        QString Name;
+        int Style;
+        QFont Font;
+    };
+    mutable std::vector<TDrawFontEntry> FDrawFonts;  // emptied when the tree's font changes
 };
