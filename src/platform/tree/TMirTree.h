@@ -2,6 +2,8 @@
 // The tree view of the main window and the preferences preview: a QTreeView over the nodes it
 // owns (Items()), mirroring the layer's selected node and expanded states both ways, with in-place
 // title editing and two events that give each item its font and colours before it is painted.
+// A click or key only moves the view's current item; the layer's SetSelected decides (OnChanging
+// may refuse) and the view then shows the layer's choice. Qt's own drag and drop is off.
 #include "platform/tree/TTreeNode.h"
 #include "platform/values/TColor.h"
 #include "platform/values/TFontValue.h"

@@ -137,6 +137,7 @@ public:
     std::function<void(TTreeNode* newNode, bool& allowChange)> OnChanging;
     std::function<void(TTreeNode*)> OnChange;
     std::function<void(TTreeNode*, QString& text)> OnEdited;  // in-place edit ended with text
+    // Asked by the view before the title editor opens (EditText, F2, a click on the selected title).
     std::function<void(TTreeNode*, bool& allowEdit)> OnEditing;
     std::function<void(TTreeNode*, bool& allowCollapse)> OnCollapsing;
     std::function<void(TTreeNode*)> OnExpanded;
