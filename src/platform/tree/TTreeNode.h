@@ -124,7 +124,8 @@ public:
 
     TTreeNode* Selected() const { return FSelected; }
     // Selects the node (nullptr clears the selection, storing the node being left through
-    // OnChanging). Returns false when OnChanging refused.
+    // OnChanging), expanding its ancestors and scrolling to it. Selecting the selected node does
+    // nothing. Returns false when OnChanging refused.
     bool SetSelected(TTreeNode* node);
 
     // Puts the children of parent (top level when nullptr) in the given order in one step: the
