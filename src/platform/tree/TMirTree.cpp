@@ -2,6 +2,7 @@
 #include "platform/tree/TMirTreeDelegate.h"
 #include "platform/tree/TTreeModel.h"
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -125,17 +126,20 @@ void TMirTree::drawBranches(QPainter* painter, const QRect& rect, const QModelIn
 
 const QFont& TMirTree::DrawQFont() const
 {
-    if (FDrawFontStyle != DrawFont.Style || FDrawFontName != DrawFont.Name) {
-        FDrawQFont = font();
-        FDrawQFont.setFamily(DrawFont.Name);
-        FDrawQFont.setBold(DrawFont.Bold());
-        FDrawQFont.setItalic(DrawFont.Italic());
-        FDrawQFont.setUnderline(DrawFont.Underline());
-        FDrawQFont.setStrikeOut(DrawFont.StrikeOut());
-        FDrawFontName = DrawFont.Name;
-        FDrawFontStyle = DrawFont.Style;
+    for (const TDrawFontEntry& entry : FDrawFonts) {
+        if (entry.Style == DrawFont.Style && entry.Name == DrawFont.Name)
+            return entry.Font;
     }
-    return FDrawQFont;
+    if (FDrawFonts.size() >= 64)  // a tree of many fonts: start again rather than grow
+        FDrawFonts.clear();
+    QFont f = font();
+    f.setFamily(DrawFont.Name);
+    f.setBold(DrawFont.Bold());
+    f.setItalic(DrawFont.Italic());
+    f.setUnderline(DrawFont.Underline());
+    f.setStrikeOut(DrawFont.StrikeOut());
+    FDrawFonts.push_back({DrawFont.Name, DrawFont.Style, f});
+    return FDrawFonts.back().Font;
 }
 
 bool TMirTree::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
@@ -170,11 +174,22 @@ void TMirTree::changeEvent(QEvent* event)
         KeepSelectionHighlighted();
         break;
     case QEvent::FontChange:
-        FDrawFontStyle = -1;
+        FDrawFonts.clear();
         break;
     default:
         break;
     }
+}
+
+void TMirTree::mouseMoveEvent(QMouseEvent* event)
+{
+    // The selection follows a click, not a mouse dragged over the items (which becomes a drag of
+    // the note once dragging is enabled).
+    if ((event->buttons() & Qt::LeftButton) && !dragEnabled() && state() != QAbstractItemView::DraggingState) {
+        event->accept();
+        return;
+    }
+    QTreeView::mouseMoveEvent(event);
 }
 
 void TMirTree::KeepSelectionHighlighted()

@@ -162,6 +162,21 @@ void TestMirTree::userSelection()
     QCOMPARE(f.Log, QStringList({"refused A", "refused B"}));
     QCOMPARE(CheckView(*f.Tree), QString());
 
+    // Dragging the pressed mouse over other items leaves the selection where the click put it.
+    f.Tree->Items()->OnChanging = nullptr;
+    f.Log.clear();
+    QTest::mousePress(f.Tree->viewport(), Qt::LeftButton, {}, f.Centre("A"));
+    for (const char* name : {"B", "C"}) {
+        const QPoint at = f.Centre(name);
+        QMouseEvent move(QEvent::MouseMove, at, f.Tree->viewport()->mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.Tree->viewport(), &move);
+    }
+    QTest::mouseRelease(f.Tree->viewport(), Qt::LeftButton, {}, f.Centre("C"));
+    QCOMPARE(NameOf(f.Tree->Selected()), QString("A"));
+    QCOMPARE(f.Log, QStringList({"change A"}));
+    QCOMPARE(CheckView(*f.Tree), QString());
+
     // A click on empty space keeps the selection.
     QTest::mouseClick(f.Tree->viewport(), Qt::LeftButton, {}, QPoint(20, f.Tree->viewport()->height() - 5));
     QCOMPARE(CheckView(*f.Tree), QString());
@@ -190,6 +205,14 @@ void TestMirTree::expansionBothWays()
     QVERIFY(a->Expanded());
     QCOMPARE(f.Log, QStringList({"collapsed A", "expanded A"}));
     QCOMPARE(CheckView(*f.Tree), QString());
+
+    // The view's own expand-all key.
+    QVERIFY(f.Tree->SetSelected(f["R"]));
+    f["A"]->Collapse(false);
+    QTest::keyClick(f.Tree.get(), Qt::Key_Asterisk);
+    QVERIFY(a->Expanded() && f["B"]->Expanded());
+    QCOMPARE(CheckView(*f.Tree), QString());
+    QVERIFY(f.Tree->SetSelected(a));
 
     // OnCollapsing refuses: the view opens the node again.
     f.Tree->Items()->OnCollapsing = [](TTreeNode*, bool& allow) { allow = false; };
