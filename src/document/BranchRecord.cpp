@@ -138,6 +138,8 @@ TReadNode ReadNodeFields(TRecordReader& r, int version, TBranchContext& ctx)
         ctx.Compressor->MaxOutput = oldLimit;
         if (result != 0)
             throw EStorageError();
+        // The buffer grew by doubling; a document holds thousands of bodies, so give the slack back.
+        note.Content.squeeze();
     }
     return out;
 }
