@@ -1,6 +1,8 @@
 // The idle pass: after each burst of events the window is made to agree with the state.
 #include "app/TMainForm.h"
 
+#include "app/LastResort.h"
+
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/tree/TMirTree.h"
 #include "platform/ui/IdleDriver.h"
@@ -45,6 +47,13 @@ void TMainForm::SetText(QLabel* label, const QString& text)
 
 void TMainForm::ApplicationIdle()
 {
+    // A due auto-save waits while a load, a save or another file command is still running (a
+    // pass inside its prompt or message); the flag is cleared first so the save's own passes
+    // start no second one.
+    if (AutoSavePending && !Busy()) {
+        AutoSavePending = false;
+        RunGuarded(QStringLiteral("auto-save"), [this] { SaveClick(); });
+    }
     // A pass inside a long command's own modal window leaves busy mode on: the command has not
     // returned yet, and its input must stay blocked until it has.
     if (!Busy())
@@ -52,6 +61,8 @@ void TMainForm::ApplicationIdle()
     UpdateEditCommands();
     UpdateTreeCommands();
     UpdateTitleAndRecentFiles();
+    RebuildBookmarkTabs();
+    SyncBookmarkMark();
     UpdateViewState();
     if (!Busy())
         SetText(StatusActivity, QStringLiteral("Ready"));

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -73,9 +74,14 @@ void TMainForm::FormCreate()
     ExeDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
     Compressor = std::make_unique<TZlib>();
     // The window keeps painting while bodies are packed; no idle pass runs inside the pump.
-    Compressor->OnPump = [this] {
+    // Pumping on every 4 KiB chunk would cost more than the packing itself; a few times per
+    // frame is enough to keep the window painted.
+    Compressor->OnPump = [this, sincePump = QElapsedTimer()]() mutable {
+        if (sincePump.isValid() && sincePump.elapsed() < 15)
+            return;
         TIdleDriver::TSuspend suspend(FIdle);
         QCoreApplication::processEvents();
+        sincePump.start();
     };
     InitNoteEditor();
 

@@ -95,18 +95,19 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
     SetDialogParent(this);
     BuildLayout();
     TControlRows rows = ShellControlRows();
-    for (auto&& more : {DocumentControlRows()})
+    for (auto&& more : {DocumentControlRows(), BookmarkControlRows()})
         rows.insert(rows.end(), more.begin(), more.end());
     BuildControls(rows);
     // The editor keeps its own standard menu until the window gives it one.
     if (!NotePopup->isEmpty())
         Note->setContextMenuPolicy(Qt::CustomContextMenu);
+    BuildBookmarkBar();
     BuildStatusBar();
     for (int i = 0; i < 9; ++i)
         RecentFile[i] = Control(QStringLiteral("RecentFile%1").arg(i + 1));
     RecentFiles = Control(QStringLiteral("RecentFiles"));
     Timer = new TTimer(this);
-    Timer->OnTimer = [this] { AutoSavePending = true; };
+    Timer->OnTimer = [this] { TimerTimer(); };
     CapsLockOn = [] { return ReadLockKeys().CapsLock; };
     NumLockOn = [] { return ReadLockKeys().NumLock; };
     // The view checks start as the settings' defaults have them.

@@ -35,6 +35,7 @@ class TTreeNodes;
 class TIdleDriver;
 class TTimer;
 class TZlib;
+class TBookmarkTabs;
 struct TDocumentContext;
 
 // What the command line asked for.
@@ -85,6 +86,17 @@ public:
     std::unique_ptr<TZlib> Compressor;        // packs and unpacks note bodies
     std::array<QAction*, 9> RecentFile{};   // RecentFile1 .. RecentFile9 (index 0 = RecentFile1)
     QAction* RecentFiles = nullptr;          // the separator before them
+    // The bookmark bar (inside BookmarkPanel).
+    QGroupBox* GroupPanel = nullptr;
+    QComboBox* MarkGroup = nullptr;          // mirrors Bookmarks.Groups and Bookmarks.Current
+    QSplitter* Splitter3 = nullptr;
+    QGroupBox* GroupBox3 = nullptr;
+    QWidget* Panel2 = nullptr;
+    QToolButton* AddGroupButton = nullptr;   // show the AddGroup/RenGroup/DelGroup/Mark1 actions
+    QToolButton* RenGroupButton = nullptr;
+    QToolButton* DelGroupButton = nullptr;
+    QToolButton* Mark1Button = nullptr;
+    TBookmarkTabs* TabSet = nullptr;
 
     // A control by its layout name ("AddAfter", "AddAfter1", "AddAfter2"); nullptr when absent.
     QAction* Control(const QString& name) const;
@@ -184,7 +196,21 @@ public:
     void NewDocument();
     bool QuerySaveChanges();
     void AddRecentFile(const QString& path);
+    void OpenDocument(const QString& path);
+    void NewClick();
+    void OpenClick();
+    void SaveClick();
+    void SaveAsClick();
+    void RecentFile2Click();
+    void RecentFile3Click();
+    void RecentFile4Click();
+    void RecentFile5Click();
+    void RecentFile6Click();
+    void RecentFile7Click();
+    void RecentFile8Click();
+    void RecentFile9Click();
     void ExitClick();
+    void TimerTimer();
     // Asks for a document name to save under ("" when cancelled); ".MT2" appended as needed.
     QString ChooseSaveName(const QString& title);
 
@@ -199,7 +225,21 @@ public:
 
     // ---- Tree commands (src/document/TreeCommands.cpp) -------------------------------------
 
-    // ---- Bookmarks (src/document/BookmarkCommands.cpp) -------------------------------------
+    // ---- Bookmarks (src/document/BookmarkCommands.cpp, bar in src/document/BookmarkBar.cpp) -
+    void MarkClick();
+    void ClearAllMarksClick();
+    void AddAGroupClick();
+    void RenameCurrentGroupClick();
+    void DeleteCurrentGroupClick();
+    void DeleteAllClick();
+    void TabSetChange(int newTab, bool& allowChange);
+    void MarkGroupChange(int index);
+    void Splitter3Moved();
+    void ResetBookmarks();
+    void RebuildBookmarkTabs();
+    void SyncBookmarkMark();
+    // Makes MarkGroup's items and index agree with the tables (touches it only when they differ).
+    void SyncMarkGroupBox();
 
     // ---- Editor commands (src/editor/...) --------------------------------------------------
 
@@ -226,6 +266,8 @@ private:
     void BuildLayout();
     void BuildControls(const TControlRows& rows);
     void BuildStatusBar();
+    void BuildBookmarkBar();
+    void RecentFileClick(int index);
     void RunCommand(TCommandHandler handler, QAction* sender);
     bool IsWindowShortcut(const QKeySequence& keys) const;
 

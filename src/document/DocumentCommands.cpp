@@ -6,17 +6,50 @@
 #include "platform/tree/TMirTree.h"
 #include "platform/tree/TTreeNode.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/TTimer.h"
 
 #include <QAction>
 #include <QFileInfo>
 
+namespace {
+const QString Untitled = QStringLiteral("Untitled");
+
+bool IsVersion1Name(const QString& path)
+{
+    return path.endsWith(QLatin1String(".mt1"), Qt::CaseInsensitive);
+}
+} // namespace
+
 TControlRows DocumentControlRows()
 {
-    TControlRows rows;
-    rows.push_back(Separator(QStringLiteral("&File"), 80));
+    const QString file = QStringLiteral("&File");
+    TControlRows rows = {
+        MenuItem(QStringLiteral("New"), file, 0, QStringLiteral("&New"), &TMainForm::NewClick),
+        MenuItem(QStringLiteral("Open"), file, 10, QStringLiteral("&Open"), &TMainForm::OpenClick),
+        MenuItem(QStringLiteral("Save"), file, 20, QStringLiteral("&Save"), &TMainForm::SaveClick, QKeySequence(Qt::CTRL | Qt::Key_S)),
+        MenuItem(QStringLiteral("SaveAs"), file, 30, QStringLiteral("Save &As..."), &TMainForm::SaveAsClick),
+        Separator(file, 40),
+        // 50, 60, 70: Set Password, Enable Data Compression, Set Auto Save Interval.
+    };
+    const QString bar = QStringLiteral("#ToolBar");
+    rows.push_back(BarButton(QStringLiteral("New1"), bar, 10, QStringLiteral("New File"), &TMainForm::NewClick, QStringLiteral("document-new")));
+    rows.push_back(BarButton(QStringLiteral("Open1"), bar, 20, QStringLiteral("Open File"), &TMainForm::OpenClick, QStringLiteral("document-open")));
+    rows.push_back(BarButton(QStringLiteral("Save1"), bar, 30, QStringLiteral("Save File (Ctrl+S)"), &TMainForm::SaveClick, QStringLiteral("document-save")));
+
+    rows.push_back(Separator(file, 80));
     rows.back().Name = QStringLiteral("RecentFiles");
+    // RecentFile1 is the current document and never shown; the others reopen their file.
+    static const TCommandHandler recent[9] = {nullptr,
+                                              &TMainForm::RecentFile2Click,
+                                              &TMainForm::RecentFile3Click,
+                                              &TMainForm::RecentFile4Click,
+                                              &TMainForm::RecentFile5Click,
+                                              &TMainForm::RecentFile6Click,
+                                              &TMainForm::RecentFile7Click,
+                                              &TMainForm::RecentFile8Click,
+                                              &TMainForm::RecentFile9Click};
     for (int i = 1; i <= 9; ++i)
-        rows.push_back(MenuItem(QStringLiteral("RecentFile%1").arg(i), QStringLiteral("&File"), 80 + i, QString(), nullptr));
+        rows.push_back(MenuItem(QStringLiteral("RecentFile%1").arg(i), file, 80 + i, QString(), recent[i - 1]));
     rows.push_back(Separator(QStringLiteral("&File"), 90));
     rows.push_back(MenuItem(QStringLiteral("Exit"), QStringLiteral("&File"), 95, QStringLiteral("E&xit"), &TMainForm::ExitClick));
     return rows;
@@ -30,6 +63,8 @@ void TMainForm::NewDocument()
     Note->Clear();
     LoadingNote = false;
     AllowProtectChange = false;
+    // Emptied before the tree, so the deletion callback finds no groups to search.
+    ResetBookmarks();
     Nodes().Clear();
     LastNodeID = 0;
     PasswordVerifier.clear();
@@ -42,8 +77,7 @@ void TMainForm::NewDocument()
     TTreeNode* root = Nodes().AddObject(nullptr, QStringLiteral("My Notes"), CreatedNote);
     CreatedNote = nullptr;
     Nodes().SetSelected(root);
-    AddRecentFile(QStringLiteral("Untitled"));
-    Bookmarks.Reset();
+    AddRecentFile(Untitled);
 }
 
 QString TMainForm::ChooseSaveName(const QString& title)
@@ -77,7 +111,7 @@ bool TMainForm::QuerySaveChanges()
         return false;
     if (answer != mrYes)
         return true;
-    if (DocumentName != QLatin1String("Untitled")) {
+    if (DocumentName != Untitled) {
         if (!SaveDocument(DocumentName))
             return false;
         Modified = false;
@@ -105,7 +139,129 @@ void TMainForm::AddRecentFile(const QString& path)
     RecentFile[0]->setText(path);
 }
 
+void TMainForm::OpenDocument(const QString& path)
+{
+    TCommandScope scope(this);
+    SetActivity(QStringLiteral("Loading file..."));
+    if (LoadDocument(path)) {
+        DocumentName = path;
+        AddRecentFile(DocumentName);
+        Modified = false;
+        return;
+    }
+    // Never left without a document: the previous one again, else a new one.
+    if (DocumentName != Untitled && LoadDocument(DocumentName)) {
+        Modified = false;
+        return;
+    }
+    NewDocument();
+    DocumentName = Untitled;
+    Modified = false;
+}
+
+void TMainForm::NewClick()
+{
+    TCommandScope scope(this);
+    if (!QuerySaveChanges())
+        return;
+    SetActivity(QStringLiteral("Creating new file..."));
+    NewDocument();
+    DocumentName = Untitled;
+    Modified = false;
+}
+
+void TMainForm::OpenClick()
+{
+    TCommandScope scope(this);
+    if (!QuerySaveChanges())
+        return;
+    TFileDialogRequest r;
+    r.Title = QStringLiteral("Open File");
+    r.Filter = DocumentOpenFilter;
+    r.FilterIndex = 1;
+    r.FileName = QStringLiteral("*.MT2");
+    r.DefaultExt = QStringLiteral("MT2");
+    r.PathMustExist = true;
+    r.FileMustExist = true;
+    const TFileDialogAnswer a = Dialogs().OpenFile(r);
+    if (!a.Ok || a.FileName.isEmpty())
+        return;
+    OpenDocument(a.FileName);
+}
+
+void TMainForm::SaveClick()
+{
+    if (!Modified)
+        return;
+    TCommandScope scope(this);
+    if (DocumentName != Untitled) {
+        SetActivity(QStringLiteral("Saving file..."));
+        if (IsVersion1Name(DocumentName) &&
+            Dialogs().MessageBox(QStringLiteral("File will be saved in 2.0 format, change the file extension to .mt2?"),
+                                 AppTitle, mbYesNo, mrYes, miQuestion) == mrYes) {
+            DocumentName.chop(1);
+            DocumentName += QLatin1Char('2');
+            RecentFile[0]->setText(DocumentName);
+        }
+        if (SaveDocument(DocumentName))
+            Modified = false;
+        return;
+    }
+    const QString name = ChooseSaveName(QStringLiteral("Save To File"));
+    if (name.isEmpty())
+        return;
+    SetActivity(QStringLiteral("Saving file..."));
+    if (SaveDocument(name)) {
+        DocumentName = name;
+        RecentFile[0]->setText(DocumentName);
+        Modified = false;
+    }
+}
+
+void TMainForm::SaveAsClick()
+{
+    TCommandScope scope(this);
+    const QString name = ChooseSaveName(QStringLiteral("Save As File"));
+    if (name.isEmpty())
+        return;
+    SetActivity(QStringLiteral("Saving file..."));
+    if (SaveDocument(name)) {
+        DocumentName = name;
+        RecentFile[0]->setText(DocumentName);   // overwritten, not moved down
+        Modified = false;
+    }
+}
+
+void TMainForm::RecentFileClick(int index)
+{
+    const QString path = RecentFile[index]->text();
+    if (!QFileInfo(path).isFile()) {
+        Dialogs().ShowMessage(QStringLiteral("File not exists"));
+        return;
+    }
+    TCommandScope scope(this);
+    if (!QuerySaveChanges())
+        return;
+    OpenDocument(path);
+}
+
+void TMainForm::RecentFile2Click() { RecentFileClick(1); }
+void TMainForm::RecentFile3Click() { RecentFileClick(2); }
+void TMainForm::RecentFile4Click() { RecentFileClick(3); }
+void TMainForm::RecentFile5Click() { RecentFileClick(4); }
+void TMainForm::RecentFile6Click() { RecentFileClick(5); }
+void TMainForm::RecentFile7Click() { RecentFileClick(6); }
+void TMainForm::RecentFile8Click() { RecentFileClick(7); }
+// The oldest entry is shown like the others, so it opens like them too.
+void TMainForm::RecentFile9Click() { RecentFileClick(8); }
+
 void TMainForm::ExitClick()
 {
     close();
+}
+
+void TMainForm::TimerTimer()
+{
+    Timer->SetEnabled(false);
+    AutoSavePending = true;
 }

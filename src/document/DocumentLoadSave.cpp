@@ -14,13 +14,6 @@
 #include <QFile>
 #include <QTextDocument>
 
-namespace {
-TFontValue EditorFont(const TRxRichEdit* note, TColor color)
-{
-    return TFontValue::FromQFont(note->font(), color);
-}
-}
-
 TDocumentContext TMainForm::DocumentContext()
 {
     TDocumentContext ctx;
@@ -48,7 +41,7 @@ bool TMainForm::LoadDocument(const QString& path)
     ctx.Version = DocumentVersionFromPath(path);
     bool treeReplaced = false;
     ctx.OnReplaceTree = [&] {
-        Bookmarks.Reset();
+        ResetBookmarks();
         Nodes().BeginUpdate();
         treeReplaced = true;
         Nodes().SetSelected(nullptr);

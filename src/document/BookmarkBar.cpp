@@ -1,0 +1,211 @@
+// The bookmark bar's widgets: the group box with the group list and its buttons, the splitter,
+// and the group box with the Mark button and the tab strip.
+#include "document/BookmarkBar.h"
+
+#include "app/TMainForm.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QStyleOptionTab>
+#include <QToolButton>
+
+TBookmarkTabs::TBookmarkTabs(QWidget* parent) : QTabBar(parent)
+{
+    setDrawBase(false);
+    setExpanding(false);
+    setUsesScrollButtons(true);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TBookmarkTabs::SetTabIndex(int index)
+{
+    if (index == TabIndex())
+        return;
+    if (index < 0 || index >= count()) {
+        FNone = true;
+        update();
+        return;
+    }
+    const QSignalBlocker block(this);
+    FNone = false;
+    setCurrentIndex(index);
+    update();
+}
+
+QStringList TBookmarkTabs::Titles() const
+{
+    QStringList titles;
+    for (int i = 0; i < count(); ++i)
+        titles << tabText(i);
+    return titles;
+}
+
+void TBookmarkTabs::SetTitles(const QStringList& titles)
+{
+    if (Titles() == titles)
+        return;
+    const QSignalBlocker block(this);
+    if (titles.size() == count()) {
+        for (int i = 0; i < count(); ++i)
+            if (tabText(i) != titles.at(i))
+                setTabText(i, titles.at(i));
+        return;
+    }
+    while (count() > 0)
+        removeTab(count() - 1);
+    for (const QString& t : titles)
+        addTab(t);
+    FNone = true;
+}
+
+void TBookmarkTabs::AddTab(const QString& title)
+{
+    const QSignalBlocker block(this);
+    const bool none = FNone;
+    addTab(title);
+    FNone = none || count() == 1;
+}
+
+void TBookmarkTabs::DeleteTab(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    const QSignalBlocker block(this);
+    if (index == TabIndex())
+        FNone = true;
+    removeTab(index);
+}
+
+void TBookmarkTabs::ClickTab(int index)
+{
+    bool allow = false;
+    if (OnChange)
+        OnChange(index, allow);
+    if (allow)
+        SetTabIndex(index);
+}
+
+void TBookmarkTabs::initStyleOption(QStyleOptionTab* option, int tabIndex) const
+{
+    QTabBar::initStyleOption(option, tabIndex);
+    if (FNone)
+        option->state &= ~QStyle::State_Selected;
+}
+
+void TBookmarkTabs::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const int index = tabAt(event->position().toPoint());
+    if (index < 0) {
+        QTabBar::mousePressEvent(event);   // the scroll buttons
+        return;
+    }
+    event->accept();
+    ClickTab(index);
+}
+
+void TBookmarkTabs::wheelEvent(QWheelEvent* event)
+{
+    event->ignore();   // the wheel scrolls nothing here and picks no tab
+}
+
+namespace {
+// The group box whose children are placed by Splitter3Moved whenever its width changes.
+class TGroupPanel : public QGroupBox {
+public:
+    TGroupPanel(const QString& title, QWidget* parent, std::function<void()> onResize)
+        : QGroupBox(title, parent), FOnResize(std::move(onResize))
+    {
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QGroupBox::resizeEvent(event);
+        if (FOnResize)
+            FOnResize();
+    }
+
+private:
+    std::function<void()> FOnResize;
+};
+
+QToolButton* FlatButton(TMainForm* form, QWidget* parent, const char* action)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(action));
+    b->setDefaultAction(form->Control(QString::fromLatin1(action)));
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setFixedSize(28, 21);
+    return b;
+}
+} // namespace
+
+void TMainForm::BuildBookmarkBar()
+{
+    auto* layout = new QHBoxLayout(BookmarkPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Splitter3 = new QSplitter(Qt::Horizontal, BookmarkPanel);
+    Splitter3->setObjectName(QStringLiteral("Splitter3"));
+    Splitter3->setChildrenCollapsible(false);
+    layout->addWidget(Splitter3);
+
+    GroupPanel = new TGroupPanel(QStringLiteral("Bookmark Groups"), Splitter3, [this] { Splitter3Moved(); });
+    GroupPanel->setObjectName(QStringLiteral("GroupPanel"));
+    GroupPanel->setMinimumWidth(150);
+    MarkGroup = new QComboBox(GroupPanel);
+    MarkGroup->setObjectName(QStringLiteral("MarkGroup"));
+    MarkGroup->setEditable(false);
+    MarkGroup->setToolTip(QStringLiteral("Choose Bookmark Group"));
+    MarkGroup->setFixedHeight(21);
+    AddGroupButton = FlatButton(this, GroupPanel, "AddGroup");
+    RenGroupButton = FlatButton(this, GroupPanel, "RenGroup");
+    DelGroupButton = FlatButton(this, GroupPanel, "DelGroup");
+    connect(MarkGroup, &QComboBox::activated, this, &TMainForm::MarkGroupChange);
+
+    GroupBox3 = new QGroupBox(QStringLiteral("Bookmarks"), Splitter3);
+    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    auto* marks = new QHBoxLayout(GroupBox3);
+    marks->setContentsMargins(2, 0, 2, 0);
+    marks->setSpacing(2);
+    Panel2 = new QWidget(GroupBox3);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto* panel2 = new QHBoxLayout(Panel2);
+    panel2->setContentsMargins(0, 0, 0, 0);
+    Mark1Button = FlatButton(this, Panel2, "Mark1");
+    panel2->addWidget(Mark1Button);
+    marks->addWidget(Panel2);
+    TabSet = new TBookmarkTabs(GroupBox3);
+    TabSet->setObjectName(QStringLiteral("TabSet"));
+    TabSet->OnChange = [this](int index, bool& allow) { TabSetChange(index, allow); };
+    marks->addWidget(TabSet, 1);
+
+    Splitter3->addWidget(GroupPanel);
+    Splitter3->addWidget(GroupBox3);
+    Splitter3->setStretchFactor(0, 0);
+    Splitter3->setStretchFactor(1, 1);
+    Splitter3->setSizes({185, 595});
+    connect(Splitter3, &QSplitter::splitterMoved, this, [this] { Splitter3Moved(); });
+    Splitter3Moved();
+}
+
+void TMainForm::Splitter3Moved()
+{
+    if (!GroupPanel)
+        return;
+    const int w = GroupPanel->width();
+    const int top = 15;
+    AddGroupButton->move(w - 89, top);
+    RenGroupButton->move(w - 58, top);
+    DelGroupButton->move(w - 33, top);
+    MarkGroup->setGeometry(1, top, std::max(0, w - 90), 21);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The tab strip of the bookmark bar: one tab per bookmark of the current group. Unlike a plain
+// tab bar it can show no tab as selected (the selected note is not in the group), it changes
+// only on a click the program allows, and setting it from code raises no event.
+#include <QStringList>
+#include <QTabBar>
+#include <functional>
+
+class TBookmarkTabs : public QTabBar {
+    Q_OBJECT
+public:
+    explicit TBookmarkTabs(QWidget* parent = nullptr);
+
+    int TabIndex() const { return FNone ? -1 : currentIndex(); }
+    void SetTabIndex(int index);           // -1: no tab selected
+    QStringList Titles() const;
+    // Replaces the tabs only when their titles differ; then no tab is selected.
+    void SetTitles(const QStringList& titles);
+    void AddTab(const QString& title);
+    void DeleteTab(int index);
+    // A click on tab index: asks OnChange, and selects the tab when it allows.
+    void ClickTab(int index);
+
+    // The user asks for another tab: set allow to let the change happen.
+    std::function<void(int index, bool& allow)> OnChange;
+
+protected:
+    void initStyleOption(QStyleOptionTab* option, int tabIndex) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    bool FNone = true;
+};

@@ -1,0 +1,180 @@
+// Bookmark groups: the Bookmark menu, the bar's buttons and tabs, and their idle refresh.
+#include "app/TMainForm.h"
+
+#include "document/BookmarkBar.h"
+#include "document/CNote.h"
+#include "platform/richedit/TRxRichEdit.h"
+#include "platform/tree/TMirTree.h"
+#include "platform/tree/TTreeNode.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QSignalBlocker>
+
+TControlRows BookmarkControlRows()
+{
+    const QString m = QStringLiteral("Bookmark");
+    const QString bar = QStringLiteral("%BookmarkBar");   // placed by BuildBookmarkBar
+    TControlRows rows = {
+        MenuItem(QStringLiteral("Mark"), m, 10, QStringLiteral("Mark"), &TMainForm::MarkClick, QKeySequence(Qt::Key_F9), true),
+        MenuItem(QStringLiteral("ClearAllMarks"), m, 20, QStringLiteral("Clear Current Group"), &TMainForm::ClearAllMarksClick),
+        Separator(m, 30),
+        MenuItem(QStringLiteral("AddAGroup"), m, 40, QStringLiteral("Add A Group"), &TMainForm::AddAGroupClick),
+        MenuItem(QStringLiteral("RenameCurrentGroup"), m, 50, QStringLiteral("Rename Current Group"), &TMainForm::RenameCurrentGroupClick),
+        MenuItem(QStringLiteral("DeleteCurrentGroup"), m, 60, QStringLiteral("Delete Current Group"), &TMainForm::DeleteCurrentGroupClick),
+        MenuItem(QStringLiteral("DeleteAll"), m, 70, QStringLiteral("Delete All"), &TMainForm::DeleteAllClick),
+        BarButton(QStringLiteral("AddGroup"), bar, 10, QStringLiteral("Add A Group"), &TMainForm::AddAGroupClick, {}, QStringLiteral("Add")),
+        BarButton(QStringLiteral("RenGroup"), bar, 20, QStringLiteral("Rename Current Group"), &TMainForm::RenameCurrentGroupClick, {}, QStringLiteral("Ren")),
+        BarButton(QStringLiteral("DelGroup"), bar, 30, QStringLiteral("Delete Current Group"), &TMainForm::DeleteCurrentGroupClick, {}, QStringLiteral("Del")),
+        BarButton(QStringLiteral("Mark1"), bar, 40, QStringLiteral("Mark"), &TMainForm::MarkClick, QStringLiteral("bookmark-new"), QStringLiteral("Mark"), true),
+    };
+    return rows;
+}
+
+void TMainForm::MarkClick()
+{
+    TTreeNode* node = Nodes().Selected();
+    if (!Bookmarks.HasCurrent() || !node)
+        return;
+    int slot = -1;
+    switch (Bookmarks.Toggle(node, &slot)) {
+    case TBookmarkTables::TToggle::Removed:
+        TabSet->DeleteTab(slot);
+        Modified = true;
+        break;
+    case TBookmarkTables::TToggle::Added:
+        TabSet->AddTab(node->Text());
+        Modified = true;
+        break;
+    case TBookmarkTables::TToggle::Full:
+        Dialogs().ShowMessage(QStringLiteral("Too many bookmarks!"));
+        break;
+    case TBookmarkTables::TToggle::NoGroup:
+        break;
+    }
+}
+
+void TMainForm::ClearAllMarksClick()
+{
+    TabSet->SetTitles({});
+    if (Bookmarks.HasCurrent())
+        Bookmarks.ClearGroup(Bookmarks.Current);
+    Modified = true;
+}
+
+void TMainForm::AddAGroupClick()
+{
+    // Say so at once rather than after the name has been typed.
+    if (Bookmarks.GroupCount() >= MaxBookmarkGroups) {
+        Dialogs().ShowMessage(QStringLiteral("Too many bookmark groups!"));
+        return;
+    }
+    QString name;
+    if (!Dialogs().InputQuery(AppTitle, QStringLiteral("Enter Group Name"), name) || name.isEmpty())
+        return;
+    if (!Bookmarks.AddGroup(name))
+        return;
+    SyncMarkGroupBox();
+    Modified = true;
+}
+
+void TMainForm::RenameCurrentGroupClick()
+{
+    if (!Bookmarks.HasCurrent())
+        return;
+    QString name;
+    if (!Dialogs().InputQuery(AppTitle, QStringLiteral("Enter A New Group Name"), name) || name.isEmpty())
+        return;
+    if (!Bookmarks.HasCurrent())   // an idle pass inside the input box could not change it, but be sure
+        return;
+    Bookmarks.Groups[Bookmarks.Current] = name;
+    SyncMarkGroupBox();
+    Modified = true;
+}
+
+void TMainForm::DeleteCurrentGroupClick()
+{
+    if (!Bookmarks.HasCurrent())
+        return;
+    if (Dialogs().MessageBox(QStringLiteral("Are you sure to delete?"), QStringLiteral("Confirm"), mbYesNo, mrNo,
+                             miQuestion) != mrYes)
+        return;
+    Bookmarks.DeleteGroup(Bookmarks.Current);
+    SyncMarkGroupBox();
+    Modified = true;
+}
+
+void TMainForm::DeleteAllClick()
+{
+    SetActivity(QStringLiteral("Deleting marks..."));
+    Bookmarks.DeleteAll();
+    SyncMarkGroupBox();
+    Modified = true;
+}
+
+void TMainForm::TabSetChange(int newTab, bool& allowChange)
+{
+    allowChange = false;
+    if (newTab < 0 || !Bookmarks.HasCurrent() || newTab >= Bookmarks.MarkCount[Bookmarks.Current])
+        return;
+    Nodes().SetSelected(Bookmarks.Marks[Bookmarks.Current][newTab]);
+    allowChange = true;
+}
+
+void TMainForm::MarkGroupChange(int index)
+{
+    Bookmarks.Current = index >= 0 && index < Bookmarks.GroupCount() ? index : -1;
+    if (Note->isEnabled() && Note->isVisible())
+        Note->setFocus();
+}
+
+void TMainForm::ResetBookmarks()
+{
+    Bookmarks.Reset();
+    SyncMarkGroupBox();
+    TabSet->SetTitles({});
+}
+
+void TMainForm::SyncMarkGroupBox()
+{
+    QStringList items;
+    for (int i = 0; i < MarkGroup->count(); ++i)
+        items << MarkGroup->itemText(i);
+    const QSignalBlocker block(MarkGroup);
+    if (items != Bookmarks.Groups) {
+        MarkGroup->clear();
+        MarkGroup->addItems(Bookmarks.Groups);
+    }
+    const int current = Bookmarks.HasCurrent() ? Bookmarks.Current : -1;
+    if (MarkGroup->currentIndex() != current)
+        MarkGroup->setCurrentIndex(current);
+}
+
+void TMainForm::RebuildBookmarkTabs()
+{
+    if (!Bookmarks.HasCurrent())
+        Bookmarks.Current = Bookmarks.GroupCount() > 0 ? 0 : -1;
+    SyncMarkGroupBox();
+    const bool has = Bookmarks.HasCurrent();
+    SetEnabled({"RenameCurrentGroup", "DeleteCurrentGroup", "RenGroup", "DelGroup"}, has);
+    QStringList titles;
+    if (has) {
+        const int g = Bookmarks.Current;
+        for (int i = 0; i < Bookmarks.MarkCount[g]; ++i)
+            titles << (Bookmarks.Marks[g][i] ? Bookmarks.Marks[g][i]->Text() : QString());
+    }
+    TabSet->SetTitles(titles);
+}
+
+void TMainForm::SyncBookmarkMark()
+{
+    if (!Bookmarks.HasCurrent()) {
+        SetEnabled({"Mark", "Mark1"}, false);
+        return;
+    }
+    SetEnabled({"Mark", "Mark1"}, true);
+    const int slot = Bookmarks.SlotOf(Bookmarks.Current, Nodes().Selected());
+    TabSet->SetTabIndex(slot);
+    SetChecked({"Mark", "Mark1"}, slot >= 0);
+}

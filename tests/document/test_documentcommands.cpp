@@ -1,0 +1,459 @@
+// The File menu through the main window: New, Open, Save, Save As, the recent files, the
+// save-changes question, the open fall-back, safe saving on disk and the auto-save.
+#include "../app/MainFormFixture.h"
+#include "../support/NoteTree.h"
+
+#include "document/DocumentFile.h"
+#include "document/PasswordVerifier.h"
+#include "document/TZlib.h"
+#include "platform/ui/TTimer.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using testsupport::NoteTree;
+
+namespace {
+
+QByteArray Rtf(const QString& text)
+{
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 " + text.toLatin1() + "\\par}";
+}
+
+// Writes a small document straight through the file codec, independent of the window.
+void WriteDocFile(const QString& path, const QStringList& childTitles, const QString& password = {})
+{
+    NoteTree tree;
+    TTreeNode* root = tree.Add(nullptr, QStringLiteral("Root"), 1, Rtf(QStringLiteral("root body")));
+    int id = 1;
+    for (const QString& t : childTitles)
+        tree.Add(root, t, ++id, Rtf(t + QStringLiteral(" body")));
+    TZlib zlib;
+    TDocumentContext ctx;
+    ctx.Branch.Nodes = &tree.Nodes;
+    ctx.Branch.Compressor = &zlib;
+    if (!password.isEmpty())
+        ctx.PasswordVerifier = MakePasswordVerifier(password);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(WriteDocument(f, ctx));
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString Titles(TTreeNodes& nodes)
+{
+    QStringList out;
+    for (TTreeNode* n = nodes.GetFirstNode(); n; n = n->GetNext())
+        out << n->Text();
+    return out.join(QLatin1Char('|'));
+}
+
+// "Kind Text" of every dialog call, "|" between them; the folder shown as "$".
+QString CallTrace(const ScriptedDialogs& d, const QString& dir)
+{
+    QStringList out;
+    for (const auto& c : d.Calls)
+        out << (c.Kind + QLatin1Char(' ') + QString(c.Text).replace(dir, QStringLiteral("$")));
+    return out.join(QLatin1Char('|'));
+}
+
+// Queues answers: "M:6" message box result, "F:name" file (empty: cancel), "S" message OK,
+// "P:text" password.
+void Script(ScriptedDialogs& d, const QString& script, const QString& dir)
+{
+    for (const QString& step : script.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        const QString arg = step.mid(2);
+        switch (step.at(0).toLatin1()) {
+        case 'M': d.Answer(arg.toInt()); break;
+        case 'F': d.AnswerFile(arg.isEmpty() ? QString() : dir + QLatin1Char('/') + arg); break;
+        case 'S': d.AnswerOk(); break;
+        case 'P': d.AnswerPassword(arg); break;
+        }
+    }
+}
+
+QString Shown(const QString& name, const QString& dir)
+{
+    return QString(name).replace(dir + QLatin1Char('/'), QString());
+}
+
+} // namespace
+
+class TestDocumentCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { std::signal(SIGXFSZ, SIG_IGN); }
+
+    void CommandTable_data()
+    {
+        QTest::addColumn<QString>("start");     // untitled, named, protected, mt1, badfolder
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("calls");
+        QTest::addColumn<QString>("name");      // DocumentName after, relative to the folder
+        QTest::addColumn<bool>("modifiedAfter");
+        QTest::addColumn<QString>("recent1");
+        QTest::addColumn<QString>("titles");    // the tree after, pre-order
+
+        const QString ask = QStringLiteral("MessageBox Save changes to file?");
+        const QString mt1 = QStringLiteral("MessageBox File will be saved in 2.0 format, change the file extension to .mt2?");
+        const QString open = QStringLiteral("OpenFile Open File");
+        const QString loadErr = QStringLiteral("ShowMessage Error when loading file");
+        const QString saveErr = QStringLiteral("ShowMessage Error when saving file");
+        const QString untitled = QStringLiteral("Untitled");
+        const QString fresh = QStringLiteral("My Notes");
+        const QString named = QStringLiteral("Root|N1|N2");
+        const QString good = QStringLiteral("Root|G1");
+
+        QTest::newRow("new, unmodified: no question") << "untitled" << false << "New" << "" << "" << untitled << false << untitled << fresh;
+        QTest::newRow("new, cancel keeps all") << "named" << true << "New" << "M:2" << ask << "named.mt2" << true << "named.mt2" << named;
+        QTest::newRow("new, no drops changes") << "named" << true << "New" << "M:7" << ask << untitled << false << untitled << fresh;
+        QTest::newRow("new, yes saves named") << "named" << true << "New" << "M:6" << ask << untitled << false << untitled << fresh;
+        QTest::newRow("new, yes on untitled, cancelled name") << "untitled" << true << "New" << "M:6|F:" << ask + "|SaveFile Save To File" << untitled << true << untitled << fresh;
+        QTest::newRow("new, yes, save fails: stops") << "badfolder" << true << "New" << "M:6|S" << ask + "|" + saveErr << "missing/x.mt2" << true << "missing/x.mt2" << fresh;
+        QTest::newRow("new, yes on mt1: no 2.0 question") << "mt1" << true << "New" << "M:6" << ask << untitled << false << untitled << fresh;
+        QTest::newRow("open, loaded") << "untitled" << false << "Open" << "F:good.mt2" << open << "good.mt2" << false << "good.mt2" << good;
+        QTest::newRow("open, no then cancel keeps modified") << "untitled" << true << "Open" << "M:7|F:" << ask + "|" + open << untitled << true << untitled << fresh;
+        QTest::newRow("open, failed: previous reloaded") << "named" << true << "Open" << "M:7|F:bad.mt2|S" << ask + "|" + open + "|" + loadErr << "named.mt2" << false << "named.mt2" << named;
+        QTest::newRow("open, failed on untitled: new document") << "untitled" << false << "Open" << "F:bad.mt2|S" << open + "|" + loadErr << untitled << false << untitled << fresh;
+        QTest::newRow("open, failed, reload's password wrong: new document") << "protected" << false << "Open" << "F:bad.mt2|S|P:wrong|S"
+            << open + "|" + loadErr + "|AskPassword Enter The Password To \n$/named.mt2:|ShowMessage Error Password" << untitled << false << untitled << fresh;
+        QTest::newRow("open, failed, reload's password right") << "protected" << false << "Open" << "F:bad.mt2|S|P:Secret"
+            << open + "|" + loadErr + "|AskPassword Enter The Password To \n$/named.mt2:" << "named.mt2" << false << "named.mt2" << named;
+        QTest::newRow("open, cancel at the password keeps the document") << "named" << false << "Open" << "F:locked.mt2|P:|S"
+            << open + "|AskPassword Enter The Password To \n$/locked.mt2:|ShowMessage Error Password" << "named.mt2" << false << "named.mt2" << named;
+        QTest::newRow("save, unmodified: nothing") << "named" << false << "Save" << "" << "" << "named.mt2" << false << "named.mt2" << named;
+        QTest::newRow("save, named") << "named" << true << "Save" << "" << "" << "named.mt2" << false << "named.mt2" << named;
+        QTest::newRow("save, untitled gets .MT2") << "untitled" << true << "Save" << "F:notes" << "SaveFile Save To File" << "notes.MT2" << false << "notes.MT2" << fresh;
+        QTest::newRow("save, untitled typed .mt2") << "untitled" << true << "Save" << "F:notes.mt2" << "SaveFile Save To File" << "notes.mt2" << false << "notes.mt2" << fresh;
+        QTest::newRow("save, untitled cancelled") << "untitled" << true << "Save" << "F:" << "SaveFile Save To File" << untitled << true << untitled << fresh;
+        QTest::newRow("save, mt1 yes: renamed") << "mt1" << true << "Save" << "M:6" << mt1 << "old.mt2" << false << "old.mt2" << fresh;
+        QTest::newRow("save, mt1 no: v2 under mt1") << "mt1" << true << "Save" << "M:7" << mt1 << "old.mt1" << false << "old.mt1" << fresh;
+        QTest::newRow("save, failure keeps modified") << "badfolder" << true << "Save" << "S" << saveErr << "missing/x.mt2" << true << "missing/x.mt2" << fresh;
+        QTest::newRow("save as, unmodified too") << "named" << false << "SaveAs" << "F:other.mt2" << "SaveFile Save As File" << "other.mt2" << false << "other.mt2" << named;
+        QTest::newRow("save as, cancelled") << "named" << true << "SaveAs" << "F:" << "SaveFile Save As File" << "named.mt2" << true << "named.mt2" << named;
+    }
+    void CommandTable()
+    {
+        QFETCH(QString, start);
+        QFETCH(bool, modified);
+        QFETCH(QString, command);
+        QFETCH(QString, script);
+        QFETCH(QString, calls);
+        QFETCH(QString, name);
+        QFETCH(bool, modifiedAfter);
+        QFETCH(QString, recent1);
+        QFETCH(QString, titles);
+
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        WriteDocFile(d + "/good.mt2", {"G1"});
+        WriteDocFile(d + "/locked.mt2", {"L1"}, "other");
+        WriteBytes(d + "/bad.mt2", "this is no document at all");
+        WriteBytes(d + "/old.mt1", "version one bytes");
+        MainFormFixture f;
+        TMainForm& w = *f.Form;
+        if (start == "named" || start == "protected") {
+            WriteDocFile(d + "/named.mt2", {"N1", "N2"}, start == "protected" ? "secret" : "");
+            if (start == "protected")
+                f.Dialogs->AnswerPassword("secret");
+            w.OpenDocument(d + "/named.mt2");
+            QCOMPARE(w.DocumentName, d + "/named.mt2");
+        } else if (start == "mt1") {
+            w.DocumentName = d + "/old.mt1";
+            w.RecentFile[0]->setText(w.DocumentName);
+        } else if (start == "badfolder") {
+            w.DocumentName = d + "/missing/x.mt2";
+            w.RecentFile[0]->setText(w.DocumentName);
+        }
+        w.Modified = modified;
+        f.Idle();
+        f.Dialogs->Calls.clear();
+        Script(*f.Dialogs, script, d);
+
+        w.Control(command)->trigger();
+
+        QCOMPARE(CallTrace(*f.Dialogs, d), calls);
+        QVERIFY2(f.Dialogs->Failures.isEmpty(), qPrintable(f.Dialogs->Failures.join('\n')));
+        QVERIFY(f.Dialogs->AllAnswered());
+        QCOMPARE(Shown(w.DocumentName, d), name);
+        QCOMPARE(w.Modified, modifiedAfter);
+        QCOMPARE(Shown(w.RecentFile[0]->text(), d), recent1);
+        QCOMPARE(Titles(f.Nodes()), titles);
+        QVERIFY(f.Nodes().Selected() == f.Root());
+        // A document that is saved or loaded now is a version-2 document on disk.
+        if (!modifiedAfter && name != "Untitled")
+            QVERIFY2(ReadBytes(w.DocumentName).startsWith(DocumentMagic()), qPrintable(name));
+        if (start == "mt1" && name == "old.mt2")
+            QCOMPARE(ReadBytes(d + "/old.mt1"), QByteArray("version one bytes"));
+        for (QAction* entry : w.RecentFile)   // a file that failed to open is not remembered
+            QVERIFY(!entry->text().endsWith("bad.mt2") && !entry->text().endsWith("locked.mt2"));
+        f.Idle();
+        QCOMPARE(w.StatusActivity->text(), QStringLiteral("Ready"));
+    }
+
+    void ChosenNameAfterAppendingAsksBeforeReplacing()
+    {
+        QTemporaryDir dir;
+        WriteBytes(dir.filePath("notes.MT2"), "keep");
+        MainFormFixture f;
+        f.Form->Modified = true;
+        f.Dialogs->AnswerFile(dir.filePath("notes")).Answer(mrNo);
+        f.Form->SaveClick();
+        QCOMPARE(ReadBytes(dir.filePath("notes.MT2")), QByteArray("keep"));
+        QVERIFY(f.Form->Modified);
+        QCOMPARE(f.Form->DocumentName, QStringLiteral("Untitled"));
+    }
+
+    void OpenDialogRequest()
+    {
+        MainFormFixture f;
+        f.Dialogs->AnswerFile({});
+        f.Form->OpenClick();
+        QCOMPARE(f.Dialogs->Calls.size(), size_t(1));
+        const TFileDialogRequest& r = f.Dialogs->Calls[0].File;
+        QCOMPARE(r.Filter, QStringLiteral("Mirtanel 2000 File(*.MT2)|*.MT2|Mirtanel V1 File(*.MT1)|*.MT1"));
+        QCOMPARE(r.FilterIndex, 1);
+        QCOMPARE(r.FileName, QStringLiteral("*.MT2"));
+        QCOMPARE(r.DefaultExt, QStringLiteral("MT2"));
+        QVERIFY(r.InitialDir.isEmpty());
+        QVERIFY(ToQtFilter(r.Filter).contains("*.mt2"));
+    }
+
+    void RecentFiles()
+    {
+        QTemporaryDir dir;
+        QStringList names;
+        for (int i = 1; i <= 8; ++i) {
+            names << dir.filePath(QStringLiteral("r%1.mt2").arg(i));
+            WriteDocFile(names.last(), {QStringLiteral("R%1").arg(i)});
+        }
+        MainFormFixture f;
+        TMainForm& w = *f.Form;
+        // The list as opening r8 .. r1 in turn leaves it ("Untitled" at the bottom is pruned).
+        for (int i = 7; i >= 0; --i)
+            w.AddRecentFile(names[i]);
+        f.Idle();
+        QCOMPARE(w.RecentFile[4]->text(), names[4]);
+        w.Modified = true;
+        f.Dialogs->Answer(mrNo);
+        w.Control("RecentFile5")->trigger();
+        QCOMPARE(w.DocumentName, names[4]);
+        QCOMPARE(Titles(f.Nodes()), QStringLiteral("Root|R5"));
+        QStringList got;
+        for (QAction* a : w.RecentFile)
+            got << a->text();
+        QCOMPARE(got, (QStringList{names[4], names[0], names[1], names[2], names[3], names[5], names[6], names[7], ""}));
+
+        // A gone file: the message only, before any question, and nothing changes.
+        QFile::remove(names[7]);
+        w.Modified = true;
+        f.Idle();   // no pruning between the removal and the click: the menu still shows it
+        w.RecentFile[7]->setText(names[7]);
+        f.Dialogs->Calls.clear();
+        f.Dialogs->AnswerOk();
+        w.Control("RecentFile8")->trigger();
+        QCOMPARE(CallTrace(*f.Dialogs, dir.path()), QStringLiteral("ShowMessage File not exists"));
+        QCOMPARE(w.DocumentName, names[4]);
+        QVERIFY(w.Modified);
+
+        // The ninth entry opens its file like the others.
+        f.Idle();
+        w.Modified = false;
+        w.RecentFile[8]->setText(names[6]);
+        w.Control("RecentFile9")->trigger();
+        QCOMPARE(w.DocumentName, names[6]);
+        QVERIFY(f.Dialogs->Failures.isEmpty());
+    }
+
+    void RoundTripThroughTheWindow()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("trip.mt2");
+        MainFormFixture f;
+        TMainForm& w = *f.Form;
+        TTreeNode* a = f.AddChild(f.Root(), "Alpha", 40);
+        TTreeNode* b = f.AddChild(a, "Beta", 7);
+        TTreeNode* c = f.AddChild(f.Root(), "Gamma", 12);
+        NoteOf(c)->Content = Rtf("gamma text");
+        NoteOf(c)->SelStart = 2;
+        NoteOf(c)->SelLength = 3;
+        NoteOf(b)->TitleFont = TFontValue{QStringLiteral("Courier New"), 10, fsBold | fsItalic, 0x0000FF};
+        NoteOf(b)->TitleColor = 0x00FF00;
+        NoteOf(b)->TitleBackColor = 0x80000005;
+        f.Nodes().SetSelected(a);
+        w.Note->setFocus();
+        QTest::keyClicks(w.Note, "alpha typed");
+        w.TreeFont = TFontValue{QStringLiteral("Verdana"), 14, fsUnderline, 0x112233};
+        w.TreeColor = 0x445566;
+        w.NoteFont = TFontValue{QStringLiteral("Times New Roman"), 11, fsStrikeOut, 0x778899};
+        w.NoteColor = 0xAABBCC;
+        w.PasswordVerifier = MakePasswordVerifier("secret");
+        w.Bookmarks.AddGroup("first");
+        w.Bookmarks.Toggle(b);
+        w.Bookmarks.Toggle(c);
+        w.Bookmarks.AddGroup("second");
+        w.Bookmarks.Toggle(b);
+        w.Modified = true;
+
+        f.Dialogs->AnswerFile(path);
+        w.SaveAsClick();
+        QVERIFY(!w.Modified);
+        // Saving keeps the note on screen with its undo history.
+        QCOMPARE(f.Nodes().Selected(), a);
+        QVERIFY(w.Note->CanUndo());
+
+        w.NewClick();
+        QCOMPARE(Titles(f.Nodes()), QStringLiteral("My Notes"));
+        QVERIFY(w.PasswordVerifier.isEmpty());
+        QCOMPARE(w.Bookmarks.GroupCount(), 0);
+        QCOMPARE(NoteOf(f.Root())->ID, 1);
+        w.TreeFont = TFontValue{QStringLiteral("Arial"), 9, 0, 0};
+
+        f.Dialogs->AnswerFile(path).AnswerPassword("SECRET");
+        w.OpenClick();
+        QVERIFY2(f.Dialogs->Failures.isEmpty(), qPrintable(f.Dialogs->Failures.join('\n')));
+        QCOMPARE(w.DocumentName, path);
+        QCOMPARE(Titles(f.Nodes()), QStringLiteral("My Notes|Alpha|Beta|Gamma"));
+        QCOMPARE(f.Nodes().Selected(), f.Root());
+        TTreeNode* a2 = f.Root()->GetFirstChild();
+        TTreeNode* b2 = a2->GetFirstChild();
+        TTreeNode* c2 = a2->GetNextSibling();
+        QCOMPARE(NoteOf(a2)->ID, 40);
+        QCOMPARE(NoteOf(b2)->ID, 7);
+        QCOMPARE(NoteOf(c2)->ID, 12);
+        QVERIFY(w.LastNodeID >= 40);
+        QCOMPARE(NoteOf(c2)->SelStart, 2);
+        QCOMPARE(NoteOf(c2)->SelLength, 3);
+        QCOMPARE(NoteOf(b2)->TitleFont.Name, QStringLiteral("Courier New"));
+        QCOMPARE(NoteOf(b2)->TitleFont.Style, fsBold | fsItalic);
+        QCOMPARE(NoteOf(b2)->TitleColor, TColor(0x00FF00));
+        QCOMPARE(NoteOf(b2)->TitleBackColor, TColor(0x80000005));
+        QCOMPARE(w.TreeFont.Name, QStringLiteral("Verdana"));
+        QCOMPARE(w.TreeFont.Size, 14);
+        QCOMPARE(w.TreeFont.Style, fsUnderline);
+        QCOMPARE(w.TreeColor, TColor(0x445566));
+        QCOMPARE(w.NoteFont.Name, QStringLiteral("Times New Roman"));
+        QCOMPARE(w.NoteFont.Style, fsStrikeOut);
+        QCOMPARE(w.NoteColor, TColor(0xAABBCC));
+        QVERIFY(PasswordMatches(w.PasswordVerifier, "secret"));
+        QCOMPARE(w.Bookmarks.Groups, (QStringList{"first", "second"}));
+        QCOMPARE(w.Bookmarks.MarkCount[0], 2);
+        QCOMPARE(w.Bookmarks.Marks[0][0], b2);
+        QCOMPARE(w.Bookmarks.Marks[0][1], c2);
+        QCOMPARE(w.Bookmarks.Marks[1][0], b2);
+        QVERIFY(NoteOf(b2)->Marked && NoteOf(c2)->Marked && !NoteOf(a2)->Marked);
+        f.Nodes().SetSelected(a2);
+        QCOMPARE(w.Note->toPlainText(), QStringLiteral("alpha typed"));
+        f.Nodes().SetSelected(c2);
+        QCOMPARE(w.Note->toPlainText().trimmed(), QStringLiteral("gamma text"));
+        f.Idle();
+        QCOMPARE(w.MarkGroup->count(), 2);
+        QCOMPARE(w.MarkGroup->currentIndex(), 0);
+    }
+
+    void FailedWriteKeepsOldFileAndBackup()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("doc.mt2");
+        MainFormFixture f;
+        TMainForm& w = *f.Form;
+        TTreeNode* a = f.AddChild(f.Root(), "A");
+        NoteOf(a)->Content = Rtf("first");
+        w.Modified = true;
+        f.Dialogs->AnswerFile(path);
+        w.SaveClick();
+        NoteOf(a)->Content = Rtf("second");
+        w.Modified = true;
+        w.SaveClick();
+        QVERIFY(!w.Modified);
+        const QByteArray current = ReadBytes(path);
+        const QByteArray backup = ReadBytes(path + ".bak");
+        QVERIFY(!current.isEmpty() && !backup.isEmpty() && current != backup);
+
+        // Big enough that the write fails part-way: the file-size limit stops it.
+        QByteArray big;
+        for (int i = 0; i < 20000; ++i)
+            big += QByteArray::number(i * 7919) + ' ';
+        NoteOf(a)->Content = Rtf(QString::fromLatin1(big));
+        w.CompressionEnabled = false;
+        w.Modified = true;
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &small);
+        f.Dialogs->AnswerOk();
+        w.SaveClick();
+        setrlimit(RLIMIT_FSIZE, &old);
+
+        QCOMPARE(f.Dialogs->Calls.back().Text, QStringLiteral("Error when saving file"));
+        QVERIFY(w.Modified);
+        QCOMPARE(ReadBytes(path), current);
+        QCOMPARE(ReadBytes(path + ".bak"), backup);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // no temporary left
+        QCOMPARE(f.Nodes().Selected(), f.Root());
+    }
+
+    void AutoSave()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("auto.mt2");
+        MainFormFixture f;
+        TMainForm& w = *f.Form;
+        w.DocumentName = path;
+        w.Modified = true;
+        w.Timer->SetInterval(60000);
+        f.Idle();
+        QVERIFY(w.Timer->Enabled());
+        w.TimerTimer();
+        QVERIFY(!w.Timer->Enabled());
+        QVERIFY(w.AutoSavePending);
+        {
+            // A pass inside a running file command leaves the save for later.
+            TMainForm::TCommandScope scope(&w);
+            f.Idle();
+            QVERIFY(w.AutoSavePending);
+            QVERIFY(!QFile::exists(path));
+        }
+        f.Idle();
+        QVERIFY(!w.AutoSavePending);
+        QVERIFY(!w.Modified);
+        QVERIFY(QFile::exists(path));
+        QVERIFY(!w.Timer->Enabled());
+
+        // An untitled document asks for a name; cancelled, it stays modified and the timer runs again.
+        w.NewClick();
+        w.Modified = true;
+        w.AutoSavePending = true;
+        f.Dialogs->AnswerFile({});
+        f.Idle();
+        QVERIFY(f.Dialogs->AllAnswered());
+        QVERIFY(w.Modified);
+        QVERIFY(w.Timer->Enabled());
+    }
+};
+
+QTEST_MAIN(TestDocumentCommands)
+#include "test_documentcommands.moc"
