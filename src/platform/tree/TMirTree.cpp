@@ -13,7 +13,7 @@ struct SyncScope {
 };
 }
 
-TMirTree::TMirTree(QWidget* parent) : QTreeView(parent), FItems(std::make_unique<TTreeNodes>())
+TMirTree::TMirTree(QWidget* parent) : QTreeView(parent)
 {
     setHeaderHidden(true);
     setUniformRowHeights(true);
@@ -28,13 +28,14 @@ TMirTree::TMirTree(QWidget* parent) : QTreeView(parent), FItems(std::make_unique
     setDragDropMode(QAbstractItemView::NoDragDrop);
     FDelegate = new TMirTreeDelegate(this);
     setItemDelegate(FDelegate);
-    setModel(FItems->Model());
+    setModel(FItems.Model());
 
-    TTreeModel* model = FItems->Model();
+    TTreeModel* model = FItems.Model();
     connect(model, &TTreeModel::SelectedNodeChanged, this, &TMirTree::ShowSelected);
     connect(model, &TTreeModel::NodeExpandedChanged, this, &TMirTree::ShowExpanded);
     connect(model, &TTreeModel::ScrollToRequested, this, [this](const QModelIndex& index) { scrollTo(index); });
-    connect(model, &TTreeModel::EditRequested, this, [this](const QModelIndex& index) { edit(index); });
+    connect(model, &TTreeModel::EditRequested, this,
+            [this](const QModelIndex& index) { edit(index, QAbstractItemView::AllEditTriggers, nullptr); });
     connect(model, &TTreeModel::UpdatingChanged, this, [this](bool updating) { setUpdatesEnabled(!updating); });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { CurrentChangedByView(current); });
@@ -45,19 +46,18 @@ TMirTree::TMirTree(QWidget* parent) : QTreeView(parent), FItems(std::make_unique
 
 TMirTree::~TMirTree()
 {
-    // The nodes go while this view is still whole: OnDeletion handlers may look at it, and no
-    // signal of the dying model may reach a half-destroyed view.
-    disconnect(FItems->Model(), nullptr, this, nullptr);
+    // No signal of the dying model may reach a half-destroyed view; the nodes (and their
+    // OnDeletion calls) go with FItems right after this body.
+    disconnect(FItems.Model(), nullptr, this, nullptr);
     disconnect(selectionModel(), nullptr, this, nullptr);
     setModel(nullptr);
-    FItems.reset();
 }
 
-TTreeModel* TMirTree::Model() const { return FItems->Model(); }
+TTreeModel* TMirTree::Model() const { return FItems.Model(); }
 
-QModelIndex TMirTree::IndexOf(const TTreeNode* node) const { return FItems->Model()->IndexOf(node); }
+QModelIndex TMirTree::IndexOf(const TTreeNode* node) const { return FItems.Model()->IndexOf(node); }
 
-TTreeNode* TMirTree::NodeOf(const QModelIndex& index) const { return FItems->Model()->NodeOf(index); }
+TTreeNode* TMirTree::NodeOf(const QModelIndex& index) const { return FItems.Model()->NodeOf(index); }
 
 TTreeNode* TMirTree::GetNodeAt(const QPoint& viewportPos) const { return NodeOf(indexAt(viewportPos)); }
 
@@ -96,9 +96,9 @@ bool TMirTree::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
     const bool opens = node && state() != QAbstractItemView::EditingState &&
                        (trigger == QAbstractItemView::AllEditTriggers ||
                         ((editTriggers() & trigger) && trigger != QAbstractItemView::SelectedClicked));
-    if (opens && FItems->OnEditing) {
+    if (opens && FItems.OnEditing) {
         bool allow = true;
-        FItems->OnEditing(node, allow);
+        FItems.OnEditing(node, allow);
         if (!allow)
             return false;
     }
@@ -179,12 +179,12 @@ void TMirTree::CurrentChangedByView(const QModelIndex& current)
     if (FSyncing)
         return;
     TTreeNode* node = NodeOf(current);
-    if (node && node != FItems->Selected()) {
-        FItems->SetSelected(node);  // a refusal shows the kept selection again
+    if (node && node != FItems.Selected()) {
+        FItems.SetSelected(node);  // a refusal shows the kept selection again
         return;
     }
     // Nothing to change in the layer; put the view back on its selection.
-    ShowSelected(IndexOf(FItems->Selected()));
+    ShowSelected(IndexOf(FItems.Selected()));
 }
 
 void TMirTree::ExpandedByView(const QModelIndex& index)

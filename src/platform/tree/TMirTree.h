@@ -8,7 +8,6 @@
 #include <QFont>
 #include <QTreeView>
 #include <functional>
-#include <memory>
 
 class TTreeModel;
 class TMirTreeDelegate;
@@ -19,17 +18,17 @@ public:
     explicit TMirTree(QWidget* parent = nullptr);
     ~TMirTree() override;
 
-    TTreeNodes* Items() const { return FItems.get(); }
+    TTreeNodes* Items() const { return &FItems; }
     TTreeModel* Model() const;
-    TTreeNode* Selected() const { return FItems->Selected(); }
-    bool SetSelected(TTreeNode* node) { return FItems->SetSelected(node); }
+    TTreeNode* Selected() const { return FItems.Selected(); }
+    bool SetSelected(TTreeNode* node) { return FItems.SetSelected(node); }
     QModelIndex IndexOf(const TTreeNode* node) const;
     TTreeNode* NodeOf(const QModelIndex& index) const;
     TTreeNode* GetNodeAt(const QPoint& viewportPos) const;  // nullptr over empty space
     QRect NodeRect(const TTreeNode* node) const;            // in viewport coordinates
 
-    void FullExpand() { FItems->FullExpand(); }
-    void FullCollapse() { FItems->FullCollapse(); }
+    void FullExpand() { FItems.FullExpand(); }
+    void FullCollapse() { FItems.FullCollapse(); }
     bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
     using QTreeView::edit;
 
@@ -67,7 +66,8 @@ private:
     void CollapsedByView(const QModelIndex& index);
     void KeepSelectionHighlighted();
 
-    std::unique_ptr<TTreeNodes> FItems;
+    // A member, not a pointer: OnDeletion handlers run from its destructor may still call Items().
+    mutable TTreeNodes FItems;
     TMirTreeDelegate* FDelegate = nullptr;
     TTreeNode* FDropTarget = nullptr;
     int FSyncing = 0;                   // > 0 while the view is set from the layer

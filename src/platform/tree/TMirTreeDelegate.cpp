@@ -1,7 +1,10 @@
 #include "platform/tree/TMirTreeDelegate.h"
 #include "platform/tree/TMirTree.h"
+#include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
 
 TMirTreeDelegate::TMirTreeDelegate(TMirTree* tree) : QStyledItemDelegate(tree), FTree(tree) {}
 
@@ -45,4 +48,28 @@ void TMirTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QWidget* widget = opt.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+}
+
+bool TMirTreeDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && editor->window() != editor) {
+            const QKeySequence key(static_cast<QKeyEvent*>(event)->keyCombination());
+            // Window-wide shortcuts only: those of context menus (widget-bound) stay with the editor.
+            auto yields = [&key](const QAction* action) {
+                return action->isEnabled() && action->shortcutContext() != Qt::WidgetShortcut &&
+                       action->shortcutContext() != Qt::WidgetWithChildrenShortcut &&
+                       action->shortcuts().contains(key);
+            };
+            QWidget* window = editor->window();
+            const QList<QAction*> owned = window->findChildren<QAction*>();
+            if (std::any_of(owned.begin(), owned.end(), yields))
+                return true;  // left unaccepted: the shortcut runs
+            const QList<QAction*> added = window->actions();
+            if (std::any_of(added.begin(), added.end(), yields))
+                return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }

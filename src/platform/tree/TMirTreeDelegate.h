@@ -1,5 +1,5 @@
 #pragma once
-// Paints the items of a TMirTree with the font and colours its draw events give, and makes the
+// Paints the items of a TMirTree with the font and colours its draw events give, and watches the
 // in-place title editor.
 #include <QBrush>
 #include <QPalette>
@@ -13,6 +13,11 @@ public:
     explicit TMirTreeDelegate(TMirTree* tree);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+protected:
+    // The title editor gives up the keys of the window's enabled actions (Ctrl+Del, Shift+Del...),
+    // so the main menu's shortcuts act while a title is being edited.
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     TMirTree* FTree;

@@ -617,6 +617,8 @@ void TestTreeNodes::randomOperationsKeepModelConsistent()
     };
     int serial = 0;
     for (int step = 0; step < 1500; ++step) {
+        if (nodes.Count() == 0)
+            nodes.AddObject(nullptr, "again", new Rec("again"));
         TTreeNode* a = pick();
         TTreeNode* b = pick();
         const unsigned op = rng() % 10;
