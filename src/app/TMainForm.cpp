@@ -93,10 +93,11 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
     SetDialogParent(this);
     BuildLayout();
     TControlRows rows = ShellControlRows();
-    for (auto&& more : {DocumentControlRows()})
+    for (auto&& more : {DocumentControlRows(), TreeCommandRows()})
         rows.insert(rows.end(), more.begin(), more.end());
     BuildControls(rows);
     BuildStatusBar();
+    ConnectTreeEvents();
     for (int i = 0; i < 9; ++i)
         RecentFile[i] = Control(QStringLiteral("RecentFile%1").arg(i + 1));
     RecentFiles = Control(QStringLiteral("RecentFiles"));
@@ -114,6 +115,8 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
 
 TMainForm::~TMainForm()
 {
+    // Focus changes while the children are destroyed must not reach the handlers.
+    disconnect(qApp, nullptr, this, nullptr);
     // The tree's records go with their nodes, through the deletion handler.
     if (Tree)
         Nodes().Clear();
