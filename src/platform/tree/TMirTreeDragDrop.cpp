@@ -8,6 +8,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 
 void TMirTree::EnableDragDrop()
 {
@@ -73,4 +74,13 @@ void TMirTree::dropEvent(QDropEvent* event)
     if (OnDragDrop)
         OnDragDrop(this, event->mimeData());
     SetDropTarget(nullptr);
+}
+
+void TMirTree::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The press before it armed a drag on the selected item; a double click is no drag, and
+    // the view ignores double clicks while a drag is armed.
+    if (state() == DraggingState)
+        setState(NoState);
+    QTreeView::mouseDoubleClickEvent(event);
 }
