@@ -20,6 +20,14 @@ void Type(MainFormFixture& f, const QString& text)
     f.Form->Note->setFocus();
     f.Form->Note->insertPlainText(text);
 }
+
+// As the window system delivers one: a press and release, then the double click.
+void DoubleClick(TMirTree* tree, TTreeNode* node)
+{
+    const QPoint at = tree->NodeRect(node).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+}
 }
 
 class TestTreeCommands : public QObject {
@@ -341,10 +349,11 @@ private slots:
         f.Nodes().SetSelected(f["A"]);
         f.Form->Tree->setFocus();
         // A note with children keeps the focus in the tree.
-        QTest::mouseDClick(f.Form->Tree->viewport(), Qt::LeftButton, {}, f.Form->Tree->NodeRect(f["A"]).center());
+        DoubleClick(f.Form->Tree, f["A"]);
         QVERIFY(f.Form->Tree->hasFocus());
+        QVERIFY(f["A"]->Expanded());
         f.Nodes().SetSelected(f["B"]);
-        QTest::mouseDClick(f.Form->Tree->viewport(), Qt::LeftButton, {}, f.Form->Tree->NodeRect(f["B"]).center());
+        DoubleClick(f.Form->Tree, f["B"]);
         QVERIFY(f.Form->Note->hasFocus());
     }
 
