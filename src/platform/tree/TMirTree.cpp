@@ -2,6 +2,8 @@
 #include "platform/tree/TMirTreeDelegate.h"
 #include "platform/tree/TTreeModel.h"
 #include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 // Holds FSyncing up while the view is set from the layer, so its own signals are not taken as the
@@ -73,19 +75,71 @@ void TMirTree::SetDropTarget(TTreeNode* node)
     viewport()->update(NodeRect(node));
 }
 
+void TMirTree::SetShowLines(bool show)
+{
+    if (show == FShowLines)
+        return;
+    FShowLines = show;
+    viewport()->update();
+}
+
+void TMirTree::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
+{
+    const TTreeNode* node = NodeOf(index);
+    if (FShowLines && node && indentation() > 0) {
+        // Column by column from the item's own towards the left: an elbow for the item, a
+        // vertical line wherever an ancestor has a sibling below it.
+        const int indent = indentation();
+        const bool reverse = isRightToLeft();
+        const int midY = rect.top() + rect.height() / 2;
+        QBrush dots(palette().color(QPalette::Mid), Qt::Dense4Pattern);
+        painter->save();
+        painter->setBrushOrigin(0, 0);
+        int left = reverse ? rect.left() : rect.right() + 1 - indent;
+        const int step = reverse ? indent : -indent;
+        auto column = [&](int x) { return reverse ? x - rect.left() < rect.width() : x + indent > rect.left(); };
+        const TTreeNode* n = node;
+        bool own = true;
+        while (n && column(left)) {
+            if (!n->Parent() && !rootIsDecorated())
+                break;
+            const int midX = left + indent / 2;
+            const bool below = n->GetNextSibling() != nullptr;
+            if (own) {
+                const bool above = n->Parent() || n->Index() > 0;
+                const int top = above ? rect.top() : midY;
+                const int bottom = below ? rect.bottom() : midY;
+                painter->fillRect(QRect(QPoint(midX, top), QPoint(midX, bottom)), dots);
+                const int edge = reverse ? left : left + indent - 1;
+                painter->fillRect(QRect(QPoint(std::min(midX, edge), midY), QPoint(std::max(midX, edge), midY)), dots);
+                own = false;
+            } else if (below) {
+                painter->fillRect(QRect(QPoint(midX, rect.top()), QPoint(midX, rect.bottom())), dots);
+            }
+            n = n->Parent();
+            left += step;
+        }
+        painter->restore();
+    }
+    QTreeView::drawBranches(painter, rect, index);
+}
+
 const QFont& TMirTree::DrawQFont() const
 {
-    if (FDrawFontStyle != DrawFont.Style || FDrawFontName != DrawFont.Name) {
-        FDrawQFont = font();
-        FDrawQFont.setFamily(DrawFont.Name);
-        FDrawQFont.setBold(DrawFont.Bold());
-        FDrawQFont.setItalic(DrawFont.Italic());
-        FDrawQFont.setUnderline(DrawFont.Underline());
-        FDrawQFont.setStrikeOut(DrawFont.StrikeOut());
-        FDrawFontName = DrawFont.Name;
-        FDrawFontStyle = DrawFont.Style;
+    for (const TDrawFontEntry& entry : FDrawFonts) {
+        if (entry.Style == DrawFont.Style && entry.Name == DrawFont.Name)
+            return entry.Font;
     }
-    return FDrawQFont;
+    if (FDrawFonts.size() >= 64)  // a tree of many fonts: start again rather than grow
+        FDrawFonts.clear();
+    QFont f = font();
+    f.setFamily(DrawFont.Name);
+    f.setBold(DrawFont.Bold());
+    f.setItalic(DrawFont.Italic());
+    f.setUnderline(DrawFont.Underline());
+    f.setStrikeOut(DrawFont.StrikeOut());
+    FDrawFonts.push_back({DrawFont.Name, DrawFont.Style, f});
+    return FDrawFonts.back().Font;
 }
 
 bool TMirTree::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
@@ -120,11 +174,22 @@ void TMirTree::changeEvent(QEvent* event)
         KeepSelectionHighlighted();
         break;
     case QEvent::FontChange:
-        FDrawFontStyle = -1;
+        FDrawFonts.clear();
         break;
     default:
         break;
     }
+}
+
+void TMirTree::mouseMoveEvent(QMouseEvent* event)
+{
+    // The selection follows a click, not a mouse dragged over the items (which becomes a drag of
+    // the note once dragging is enabled).
+    if ((event->buttons() & Qt::LeftButton) && !dragEnabled() && state() != QAbstractItemView::DraggingState) {
+        event->accept();
+        return;
+    }
+    QTreeView::mouseMoveEvent(event);
 }
 
 void TMirTree::KeepSelectionHighlighted()

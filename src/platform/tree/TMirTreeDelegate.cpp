@@ -33,21 +33,40 @@ void TMirTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         const QPalette& treePalette = FTree->palette();
         const QColor text = ColorToQColor(FTree->DrawTextColor, treePalette);
         const QColor back = ColorToQColor(FTree->DrawBackColor, treePalette);
-        if (!FPaletteValid || FPaletteBase != opt.palette.cacheKey() || FPaletteText != text.rgba()) {
-            FPaletteBase = opt.palette.cacheKey();
-            FPaletteText = text.rgba();
-            FPalette = opt.palette;
-            FPalette.setColor(QPalette::Text, text);
-            FPaletteValid = true;
-        }
-        opt.palette = FPalette;
-        if (FBackBrush.style() != Qt::SolidPattern || FBackBrush.color() != back)
-            FBackBrush = QBrush(back);
-        opt.backgroundBrush = FBackBrush;
+        opt.palette = PaletteFor(opt.palette, text);
+        opt.backgroundBrush = BrushFor(back);
     }
     const QWidget* widget = opt.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+}
+
+const QPalette& TMirTreeDelegate::PaletteFor(const QPalette& base, const QColor& text) const
+{
+    if (FPalettesBase != base.cacheKey() || FPalettes.size() >= 64) {
+        FPalettes.clear();
+        FPalettesBase = base.cacheKey();
+    }
+    for (const TTextPalette& entry : FPalettes) {
+        if (entry.Text == text.rgba())
+            return entry.Palette;
+    }
+    QPalette palette = base;
+    palette.setColor(QPalette::Text, text);
+    FPalettes.push_back({text.rgba(), palette});
+    return FPalettes.back().Palette;
+}
+
+const QBrush& TMirTreeDelegate::BrushFor(const QColor& back) const
+{
+    for (const QBrush& brush : FBrushes) {
+        if (brush.color() == back)
+            return brush;
+    }
+    if (FBrushes.size() >= 64)
+        FBrushes.clear();
+    FBrushes.emplace_back(back);
+    return FBrushes.back();
 }
 
 bool TMirTreeDelegate::eventFilter(QObject* object, QEvent* event)

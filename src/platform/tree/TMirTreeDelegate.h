@@ -4,6 +4,7 @@
 #include <QBrush>
 #include <QPalette>
 #include <QStyledItemDelegate>
+#include <vector>
 
 class TMirTree;
 
@@ -21,10 +22,14 @@ protected:
 
 private:
     TMirTree* FTree;
-    // One palette reused while the colours repeat, so painting does not copy a palette per item.
-    mutable QPalette FPalette;
-    mutable qint64 FPaletteBase = 0;
-    mutable QRgb FPaletteText = 0;
-    mutable bool FPaletteValid = false;
-    mutable QBrush FBackBrush;
+    // The palettes and brushes of the colours in use are kept, so repaints copy and build none.
+    struct TTextPalette {
+        QRgb Text;
+        QPalette Palette;
+    };
+    mutable std::vector<TTextPalette> FPalettes;
+    mutable qint64 FPalettesBase = 0;  // cache key of the view palette they were made from
+    mutable std::vector<QBrush> FBrushes;
+    const QPalette& PaletteFor(const QPalette& base, const QColor& text) const;
+    const QBrush& BrushFor(const QColor& back) const;
 };

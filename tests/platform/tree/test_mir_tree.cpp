@@ -92,6 +92,7 @@ private slots:
     void titleEditorGivesUpWindowShortcuts();
     void drawEvents();
     void plainPainting();
+    void lines();
     void selectionStaysHighlighted();
     void equalRowHeights();
     void updateSuspendsPainting();
@@ -161,6 +162,21 @@ void TestMirTree::userSelection()
     QCOMPARE(f.Log, QStringList({"refused A", "refused B"}));
     QCOMPARE(CheckView(*f.Tree), QString());
 
+    // Dragging the pressed mouse over other items leaves the selection where the click put it.
+    f.Tree->Items()->OnChanging = nullptr;
+    f.Log.clear();
+    QTest::mousePress(f.Tree->viewport(), Qt::LeftButton, {}, f.Centre("A"));
+    for (const char* name : {"B", "C"}) {
+        const QPoint at = f.Centre(name);
+        QMouseEvent move(QEvent::MouseMove, at, f.Tree->viewport()->mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.Tree->viewport(), &move);
+    }
+    QTest::mouseRelease(f.Tree->viewport(), Qt::LeftButton, {}, f.Centre("C"));
+    QCOMPARE(NameOf(f.Tree->Selected()), QString("A"));
+    QCOMPARE(f.Log, QStringList({"change A"}));
+    QCOMPARE(CheckView(*f.Tree), QString());
+
     // A click on empty space keeps the selection.
     QTest::mouseClick(f.Tree->viewport(), Qt::LeftButton, {}, QPoint(20, f.Tree->viewport()->height() - 5));
     QCOMPARE(CheckView(*f.Tree), QString());
@@ -189,6 +205,14 @@ void TestMirTree::expansionBothWays()
     QVERIFY(a->Expanded());
     QCOMPARE(f.Log, QStringList({"collapsed A", "expanded A"}));
     QCOMPARE(CheckView(*f.Tree), QString());
+
+    // The view's own expand-all key.
+    QVERIFY(f.Tree->SetSelected(f["R"]));
+    f["A"]->Collapse(false);
+    QTest::keyClick(f.Tree.get(), Qt::Key_Asterisk);
+    QVERIFY(a->Expanded() && f["B"]->Expanded());
+    QCOMPARE(CheckView(*f.Tree), QString());
+    QVERIFY(f.Tree->SetSelected(a));
 
     // OnCollapsing refuses: the view opens the node again.
     f.Tree->Items()->OnCollapsing = [](TTreeNode*, bool& allow) { allow = false; };
@@ -258,44 +282,11 @@ void TestMirTree::movesKeepViewState()
 void TestMirTree::randomOperationsKeepViewInStep()
 {
     ViewFixture f("R*(A,B(B1,B2),C)");
-    TTreeNodes& nodes = *f.Tree->Items();
     std::mt19937 rng(77);
-    auto pick = [&]() -> TTreeNode* {
-        int k = int(rng() % unsigned(nodes.Count()));
-        TTreeNode* n = nodes.GetFirstNode();
-        while (k-- > 0)
-            n = n->GetNext();
-        return n;
-    };
-    int serial = 0;
-    for (int step = 0; step < 600; ++step) {
-        if (nodes.Count() == 0)
-            nodes.AddObject(nullptr, "again", new Rec("again"));
-        TTreeNode* a = pick();
-        TTreeNode* b = pick();
-        const QString name = QString("N%1").arg(++serial);
-        switch (rng() % 8) {
-        case 0:
-        case 1: nodes.AddObjectAt(a, TNodeAttachMode(rng() % 5), name, new Rec(name)); break;
-        case 2:
-        case 3: a->MoveTo(b, TNodeAttachMode(rng() % 5)); break;
-        case 4:
-            if (nodes.Count() > 15)
-                a->Delete();
-            break;
-        case 5: {
-            std::vector<TTreeNode*> kids;
-            for (int i = 0; i < a->Count(); ++i)
-                kids.push_back(a->Item(i));
-            std::shuffle(kids.begin(), kids.end(), rng);
-            nodes.Reorder(a, kids);
-            break;
-        }
-        case 6: a->SetExpanded(!a->Expanded()); break;
-        default: nodes.SetSelected(a); break;
-        }
+    for (int step = 0; step < 800; ++step) {
+        QVERIFY(RandomOperation(*f.Tree->Items(), rng, step));
         if (step % 7 == 0)
-            QApplication::processEvents();
+            QApplication::processEvents();  // the view lays out now and then, as in use
         const QString problem = CheckView(*f.Tree);
         QVERIFY2(problem.isEmpty(), qPrintable(QString("step %1: %2").arg(step).arg(problem)));
     }
@@ -475,6 +466,30 @@ void TestMirTree::plainPainting()
     const QImage both = tree.viewport()->grab().toImage();
     QCOMPARE(fontCalls, 5);  // every painted item: R, A, A1, B, T
     QCOMPARE(both, reference);
+}
+
+void TestMirTree::lines()
+{
+    ViewFixture f("R*(A*(A1),B)");
+    TMirTree& tree = *f.Tree;
+    QPalette p = tree.palette();
+    p.setColor(QPalette::Mid, QColor(0xFF, 0x00, 0xFF));
+    tree.setPalette(p);
+    auto linePixels = [&](const QString& name) {
+        const QImage image = tree.viewport()->grab().toImage();
+        const QRect row = tree.visualRect(f.Index(name));
+        int count = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y) {
+            for (int x = 0; x < row.left(); ++x)
+                count += PixelAt(image, QPoint(x, y)) == QColor(0xFF, 0x00, 0xFF);
+        }
+        return count;
+    };
+    QVERIFY(tree.ShowLines());
+    QVERIFY(linePixels("A1") > 0);
+    QVERIFY(linePixels("B") > 0);
+    tree.SetShowLines(false);
+    QCOMPARE(linePixels("A1"), 0);
 }
 
 void TestMirTree::selectionStaysHighlighted()
