@@ -310,9 +310,20 @@ void TMainForm::MoveRightClick()
 
 namespace {
 
-bool Confirm(const QString& question)
+// Asks first (No is the default); then the deletion runs in busy mode until the next idle pass.
+template <typename Delete>
+void DeleteAfterConfirm(TMainForm& f, const QString& question, Delete deleteNotes)
 {
-    return Dialogs().MessageBox(question, QStringLiteral("Confirm"), mbYesNo, mrNo, miNone) == mrYes;
+    if (Dialogs().MessageBox(question, QStringLiteral("Confirm"), mbYesNo, mrNo, miNone) != mrYes)
+        return;
+    TMainForm::TCommandScope scope(&f);
+    f.DisableUserInterface();
+    f.SetActivity(QStringLiteral("Deleting notes..."));
+    f.Nodes().BeginUpdate();
+    deleteNotes();
+    f.Nodes().EndUpdate();
+    f.Modified = true;
+    f.FocusTree();
 }
 
 } // namespace
@@ -322,18 +333,11 @@ void TMainForm::DeleteSelectedClick()
     TTreeNode* selected = Nodes().Selected();
     if (!selected || !selected->Parent())
         return;
-    if (!Confirm(QStringLiteral("Are you sure to delete selected note including all its sub notes?")))
-        return;
-    TCommandScope scope(this);
-    DisableUserInterface();
-    SetActivity(QStringLiteral("Deleting notes..."));
-    Nodes().BeginUpdate();
-    // The parent is shown first, through the body swap; then the branch goes.
-    Nodes().SetSelected(selected->Parent());
-    Nodes().Delete(selected);
-    Nodes().EndUpdate();
-    Modified = true;
-    FocusTree();
+    DeleteAfterConfirm(*this, QStringLiteral("Are you sure to delete selected note including all its sub notes?"), [&] {
+        // The parent is shown first, through the body swap; then the branch goes.
+        Nodes().SetSelected(selected->Parent());
+        Nodes().Delete(selected);
+    });
 }
 
 void TMainForm::DeleteChildrenClick()
@@ -341,16 +345,8 @@ void TMainForm::DeleteChildrenClick()
     TTreeNode* selected = Nodes().Selected();
     if (!selected || !selected->HasChildren())
         return;
-    if (!Confirm(QStringLiteral("Are you sure to delete the selected note's sub notes?")))
-        return;
-    TCommandScope scope(this);
-    DisableUserInterface();
-    SetActivity(QStringLiteral("Deleting notes..."));
-    Nodes().BeginUpdate();
-    selected->DeleteChildren();
-    Nodes().EndUpdate();
-    Modified = true;
-    FocusTree();
+    DeleteAfterConfirm(*this, QStringLiteral("Are you sure to delete the selected note's sub notes?"),
+                       [&] { selected->DeleteChildren(); });
 }
 
 // ---- Titles and tree events -----------------------------------------------------------------
