@@ -48,3 +48,4 @@ TControlRow BarWidget(const QString& name, const QString& bar, int order,
 TControlRows ShellControlRows();
 TControlRows DocumentControlRows();
 TControlRows BookmarkControlRows();
+TControlRows TreeCommandRows();

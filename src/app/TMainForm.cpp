@@ -95,7 +95,7 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
     SetDialogParent(this);
     BuildLayout();
     TControlRows rows = ShellControlRows();
-    for (auto&& more : {DocumentControlRows(), BookmarkControlRows()})
+    for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows()})
         rows.insert(rows.end(), more.begin(), more.end());
     BuildControls(rows);
     // The editor keeps its own standard menu until the window gives it one.
@@ -103,6 +103,7 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
         Note->setContextMenuPolicy(Qt::CustomContextMenu);
     BuildBookmarkBar();
     BuildStatusBar();
+    ConnectTreeEvents();
     for (int i = 0; i < 9; ++i)
         RecentFile[i] = Control(QStringLiteral("RecentFile%1").arg(i + 1));
     RecentFiles = Control(QStringLiteral("RecentFiles"));
@@ -120,6 +121,8 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
 
 TMainForm::~TMainForm()
 {
+    // Focus changes while the children are destroyed must not reach the handlers.
+    disconnect(qApp, nullptr, this, nullptr);
     // The tree's records go with their nodes, through the deletion handler.
     if (Tree)
         Nodes().Clear();

@@ -24,6 +24,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QSplitter;
 class QTabBar;
 class QToolBar;
@@ -224,6 +225,47 @@ public:
     void SwitchWindowClick();
 
     // ---- Tree commands (src/document/TreeCommands.cpp) -------------------------------------
+    void AddAfterClick();
+    void AddAsChildClick();
+    void AddBeforeClick();
+    void ExpandSelectedClick();
+    void ExpandAllLevelsClick();
+    void ExpandAllInTheTreeClick();
+    void CollapseSelectedClick();
+    void CollapseAllLevelsClick();
+    void CollapseAllInTheTreeClick();
+    void MoveUpClick();
+    void MoveDownClick();
+    void MoveLeftClick();
+    void MoveRightClick();
+    void DeleteSelectedClick();
+    void DeleteChildrenClick();
+    void EditTitleClick();
+    void CopyTitleClick();
+    void PasteTitleClick();
+    void TreeDblClick();
+    void TreeExit();
+    // Gives the tree the focus when it can take it; false when it cannot.
+    bool FocusTree();
+
+    // ---- Sorting and saved expansion states (src/document/TreeSort.cpp) --------------------
+    void SortSelectedOneLevelClick();
+    void SortSelectedAllLevelsClick();
+    void SortAllInTheTreeClick();
+    void SortChildren(TTreeNode* node);   // the children of node into title order, in one step
+    void SortBranch(TTreeNode* node);     // every level of node's branch
+    void SaveExpandedStates(TTreeNode* node);
+    void RestoreExpandedStates(TTreeNode* node);
+
+    // ---- Dragging notes (src/document/TreeDragDrop.cpp) ------------------------------------
+    static const QString NoteDragMimeType;   // private type; its data is the token of one drag
+    TTreeNode* DraggedNode = nullptr;        // the note being dragged (nullptr when it went away)
+    QByteArray DragToken;                    // the running drag's token; empty when none runs
+    // The data of a drag of the selected note (nullptr: nothing selected). Starts the drag.
+    QMimeData* TreeStartDrag();
+    bool TreeDragOver(const QMimeData* data);   // only this window's running note drag
+    void TreeDragDrop(const QMimeData* data);
+    void TreeEndDrag();
 
     // ---- Bookmarks (src/document/BookmarkCommands.cpp, bar in src/document/BookmarkBar.cpp) -
     void MarkClick();
@@ -268,6 +310,7 @@ private:
     void BuildStatusBar();
     void BuildBookmarkBar();
     void RecentFileClick(int index);
+    void ConnectTreeEvents();             // src/document/TreeCommands.cpp
     void RunCommand(TCommandHandler handler, QAction* sender);
     bool IsWindowShortcut(const QKeySequence& keys) const;
 

@@ -65,6 +65,8 @@ void TMainForm::TreeChange(TTreeNode* node)
 
 void TMainForm::TreeDeletion(TTreeNode* node)
 {
+    if (node == DraggedNode)
+        DraggedNode = nullptr;
     CNote* note = NoteOf(node);
     if (!note)
         return;

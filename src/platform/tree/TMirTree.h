@@ -14,6 +14,7 @@
 
 class TTreeModel;
 class TMirTreeDelegate;
+class QMimeData;
 
 class TMirTree : public QTreeView {
     Q_OBJECT
@@ -87,4 +88,29 @@ private:
         QFont Font;
     };
     mutable std::vector<TDrawFontEntry> FDrawFonts;  // emptied when the tree's font changes
+
+public:
+    // Drag and drop, decided by the owner (TMirTreeDragDrop.cpp). A drag begins when the user
+    // drags the selected node with the mouse: OnStartDrag gives its data (nullptr: no drag), and
+    // OnEndDrag runs once it has ended, dropped or not. OnDragOver says whether a drag carrying
+    // this data may drop on the tree; while it may, the node under the mouse is the drop target
+    // (over empty space the last one stays). OnDragDrop runs for an accepted drop, with the drop
+    // target still set; it is cleared afterwards. Qt's own row drag (move and remove) is not used.
+    std::function<QMimeData*(TMirTree*)> OnStartDrag;
+    std::function<void(TMirTree*)> OnEndDrag;
+    std::function<bool(TMirTree*, const QMimeData*)> OnDragOver;
+    std::function<void(TMirTree*, const QMimeData*)> OnDragDrop;
+    // Lets the user start drags and the tree take drops (off until the owner has set the hooks).
+    void EnableDragDrop();
+
+protected:
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    bool AcceptDrag(QDropEvent* event);
 };

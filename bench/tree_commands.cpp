@@ -1,0 +1,140 @@
+// Timing of two tree commands on a shown main window.
+// (a) Sort Selected (One Level) on 2,000 siblings in reversed order, against the bare sort
+//     procedure on the same titles; goal: the command costs at most 3 times the procedure.
+// (b) Add After and Add As Child in a tree of 10 notes and of 10,000; goal: at most twice.
+#include "app/TMainForm.h"
+#include "document/CNote.h"
+#include "document/TitleSort.h"
+#include "platform/tree/TMirTree.h"
+#include "platform/tree/TTreeNode.h"
+#include "platform/ui/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int Rounds = 5;
+
+TTreeNode* AddNote(TMainForm& form, TTreeNode* parent, const QString& title)
+{
+    auto* note = new CNote;
+    note->ID = ++form.LastNodeID;
+    return form.Nodes().AddChildObject(parent, title, note);
+}
+
+std::unique_ptr<TMainForm> ShownForm()
+{
+    auto form = std::make_unique<TMainForm>(TStartup{});
+    form->show();
+    QApplication::processEvents();
+    return form;
+}
+
+QString Title(int i) { return QStringLiteral("Title %1").arg(i, 4, 10, QLatin1Char('0')); }
+
+// ---- (a) ----------------------------------------------------------------------------------
+
+void BenchSort()
+{
+    constexpr int Count = 2000;
+    double bestCommand = 1e300, bestBare = 1e300;
+    for (int r = 0; r < Rounds; ++r) {
+        auto form = ShownForm();
+        TTreeNode* parent = AddNote(*form, form->Nodes().GetFirstNode(), QStringLiteral("Parent"));
+        for (int i = Count - 1; i >= 0; --i)
+            AddNote(*form, parent, Title(i));
+        parent->Expand(false);
+        form->Nodes().SetSelected(parent);
+        QApplication::processEvents();
+
+        QElapsedTimer t;
+        t.start();
+        form->SortSelectedOneLevelClick();
+        QApplication::processEvents();   // the view's own layout after the reorder
+        bestCommand = std::min(bestCommand, double(t.nsecsElapsed()));
+        if (parent->Item(0)->Text() != Title(0) || parent->Item(Count - 1)->Text() != Title(Count - 1))
+            std::printf("the command did not sort!\n");
+
+        std::vector<QByteArray> lowered;
+        for (int i = Count - 1; i >= 0; --i)
+            lowered.push_back(AnsiLowerCase1252(Title(i)));
+        t.restart();
+        const std::vector<int> order = SortChildrenOrder(lowered);
+        bestBare = std::min(bestBare, double(t.nsecsElapsed()));
+        if (order.front() != Count - 1)
+            std::printf("the procedure did not sort!\n");
+    }
+    std::printf("(a) sort 2,000 reversed siblings: command %.2f ms, bare procedure %.2f ms, ratio %.2f (goal <= 3)\n",
+                bestCommand / 1e6, bestBare / 1e6, bestCommand / bestBare);
+}
+
+// ---- (b) ----------------------------------------------------------------------------------
+
+// Nanoseconds per add: the command and the view's layout after it. The new note is removed
+// again (untimed), so every add meets the same tree.
+double TimeAdds(int notes, bool asChild)
+{
+    constexpr int Adds = 200;
+    auto form = ShownForm();
+    TTreeNodes& nodes = form->Nodes();
+    TTreeNode* root = nodes.GetFirstNode();
+    std::vector<TTreeNode*> children;
+    for (int i = 1; i < notes; ++i)
+        children.push_back(AddNote(*form, root, Title(i)));
+    root->Expand(false);
+    TTreeNode* anchor = children[children.size() / 2];
+    QApplication::processEvents();
+
+    double total = 0;
+    QElapsedTimer t;
+    for (int i = 0; i < Adds; ++i) {
+        nodes.SetSelected(anchor);
+        QApplication::processEvents();
+        t.restart();
+        if (asChild)
+            form->AddAsChildClick();
+        else
+            form->AddAfterClick();
+        QApplication::processEvents();
+        total += double(t.nsecsElapsed());
+        if (nodes.Count() != notes + 1)
+            std::printf("the command did not add!\n");
+        nodes.Delete(nodes.Selected());
+    }
+    return total / Adds;
+}
+
+void BenchAdd()
+{
+    for (const bool asChild : {false, true}) {
+        double small = 1e300, large = 1e300;
+        for (int r = 0; r < Rounds; ++r) {
+            small = std::min(small, TimeAdds(10, asChild));
+            large = std::min(large, TimeAdds(10000, asChild));
+        }
+        std::printf("(b) %s: 10 notes %.1f us, 10,000 notes %.1f us, ratio %.2f (goal <= 2)\n",
+                    asChild ? "Add As Child" : "Add After   ", small / 1e3, large / 1e3, large / small);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The main window reads settings and recent files: keep the user's own out of it.
+    QTemporaryDir home;
+    for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+        qputenv(v, home.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    ScriptedDialogsScope dialogs;   // nothing here asks, but nothing may block either
+    BenchSort();
+    BenchAdd();
+    return 0;
+}

@@ -1,0 +1,62 @@
+// Dragging a note onto another makes it that note's last child.
+#include "app/TMainForm.h"
+
+#include "document/BranchRecord.h"
+#include "document/CNote.h"
+#include "platform/tree/TMirTree.h"
+#include "platform/tree/TTreeNode.h"
+
+#include <QMimeData>
+#include <QRandomGenerator>
+
+const QString TMainForm::NoteDragMimeType = QStringLiteral("application/x-mirtanel2000-note-drag");
+
+QMimeData* TMainForm::TreeStartDrag()
+{
+    DraggedNode = Nodes().Selected();
+    DragToken.clear();
+    if (!DraggedNode)
+        return nullptr;
+    // A fresh token per drag: a drop from another window or another run of the program, or one
+    // left over from an earlier drag, never counts as this drag's.
+    quint64 words[2];
+    QRandomGenerator::system()->fillRange(words, 2);
+    DragToken = QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex();
+    auto* data = new QMimeData;
+    data->setData(NoteDragMimeType, DragToken);
+    return data;
+}
+
+bool TMainForm::TreeDragOver(const QMimeData* data)
+{
+    return !Busy() && DraggedNode && !DragToken.isEmpty() && data && data->hasFormat(NoteDragMimeType) &&
+           data->data(NoteDragMimeType) == DragToken;
+}
+
+void TMainForm::TreeDragDrop(const QMimeData* data)
+{
+    if (!TreeDragOver(data))
+        return;
+    TTreeNode* target = Tree->DropTarget();
+    TTreeNode* dragged = DraggedNode;
+    // Onto itself or into its own branch: nothing moves, nothing is written.
+    if (!target || target == dragged || target->HasAsParent(dragged))
+        return;
+    if (target->Level() + 1 + dragged->BranchDepth() >= TBranchContext{}.MaxDepth)
+        return;
+    SetActivity(QStringLiteral("Moving notes..."));
+    Nodes().BeginUpdate();
+    SaveExpandedStates(dragged);
+    dragged->MoveTo(target, naAddChild);
+    RestoreExpandedStates(dragged);
+    Nodes().EndUpdate();
+    Modified = true;
+    // One drop, one move: the token is spent.
+    DragToken.clear();
+}
+
+void TMainForm::TreeEndDrag()
+{
+    // A drag cancelled or released outside the tree moves nothing.
+    DragToken.clear();
+}
