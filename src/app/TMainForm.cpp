@@ -108,6 +108,7 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
         RecentFile[i] = Control(QStringLiteral("RecentFile%1").arg(i + 1));
     RecentFiles = Control(QStringLiteral("RecentFiles"));
     Timer = new TTimer(this);
+    Timer->SetInterval(600000);   // the auto-save interval until the settings give one
     Timer->OnTimer = [this] { TimerTimer(); };
     CapsLockOn = [] { return ReadLockKeys().CapsLock; };
     NumLockOn = [] { return ReadLockKeys().NumLock; };

@@ -1,6 +1,8 @@
 // Start-up, shutdown and the command line.
 #include "MainFormFixture.h"
 
+#include "platform/ui/TTimer.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QMenuBar>
@@ -56,6 +58,7 @@ private slots:
         for (QMenu* m : w.TopMenus())
             menus << m->title();
         QCOMPARE(menus, (QStringList{"&File", "&Tree", "&Note", "&View", "&Format", "Bookmark", "&Search", "&Tools", "&Help"}));
+        QCOMPARE(w.Timer->Interval(), 600000);   // no auto-save within seconds of a first change
         QVERIFY(f.Dialogs->Calls.empty());
     }
 
