@@ -195,6 +195,8 @@ public:
     bool LoadDocument(const QString& path);
     bool SaveDocument(const QString& path);
     void NewDocument();
+    // Empties the tree, the editor and the bookmark groups, for a new or opened document.
+    void EmptyDocumentTree();
     bool QuerySaveChanges();
     void AddRecentFile(const QString& path);
     void OpenDocument(const QString& path);

@@ -55,9 +55,9 @@ TControlRows DocumentControlRows()
     return rows;
 }
 
-void TMainForm::NewDocument()
+void TMainForm::EmptyDocumentTree()
 {
-    Nodes().SetSelected(nullptr);
+    Nodes().SetSelected(nullptr);   // the editor's body goes into the note it leaves
     AllowProtectChange = true;
     LoadingNote = true;
     Note->Clear();
@@ -66,6 +66,11 @@ void TMainForm::NewDocument()
     // Emptied before the tree, so the deletion callback finds no groups to search.
     ResetBookmarks();
     Nodes().Clear();
+}
+
+void TMainForm::NewDocument()
+{
+    EmptyDocumentTree();
     LastNodeID = 0;
     PasswordVerifier.clear();
 

@@ -41,16 +41,9 @@ bool TMainForm::LoadDocument(const QString& path)
     ctx.Version = DocumentVersionFromPath(path);
     bool treeReplaced = false;
     ctx.OnReplaceTree = [&] {
-        ResetBookmarks();
         Nodes().BeginUpdate();
         treeReplaced = true;
-        Nodes().SetSelected(nullptr);
-        AllowProtectChange = true;
-        LoadingNote = true;
-        Note->Clear();
-        LoadingNote = false;
-        AllowProtectChange = false;
-        Nodes().Clear();
+        EmptyDocumentTree();
         Note->StreamFormat = sfRichText;
     };
 
