@@ -1,24 +1,13 @@
 #include "document/TitleSort.h"
 
-#include <QStringEncoder>
+#include "document/AnsiText.h"
+
 #include <algorithm>
 #include <numeric>
 
 QByteArray AnsiLowerCase1252(const QString& title)
 {
-    QByteArray bytes;
-    bytes.reserve(title.size());
-    QStringEncoder encoder("windows-1252");
-    // One character at a time, so a character the code page lacks becomes "?" and nothing else.
-    for (const QChar c : title) {
-        const QByteArray one = encoder.encode(QStringView(&c, 1));
-        if (encoder.hasError() || one.size() != 1) {
-            bytes.append('?');
-            encoder.resetState();
-        } else {
-            bytes.append(one);
-        }
-    }
+    QByteArray bytes = StringToAnsi(title);
     for (char& ch : bytes) {
         const unsigned char u = static_cast<unsigned char>(ch);
         unsigned char l = u;
