@@ -20,35 +20,11 @@ struct TreeShapeFixture : MainFormFixture {
         TTreeNode* root = Root();
         root->SetText(QStringLiteral("R"));
         Named.insert(QStringLiteral("R"), root);
-        std::vector<TTreeNode*> parents{root};
-        std::vector<TTreeNode*> toExpand;
-        TTreeNode* last = nullptr;
-        QString name;
-        auto flush = [&] {
-            name = name.trimmed();
-            if (name.isEmpty())
-                return;
-            last = AddChild(parents.back(), name);
-            Named.insert(name, last);
-            name.clear();
-        };
-        for (const QChar c : shape) {
-            if (c == '(') {
-                flush();
-                parents.push_back(last);
-            } else if (c == ')') {
-                flush();
-                parents.pop_back();
-            } else if (c == ',') {
-                flush();
-            } else if (c == '*') {
-                flush();
-                toExpand.push_back(last);
-            } else {
-                name += c;
-            }
-        }
-        flush();
+        const auto toExpand = treetest::MakeShape(shape, root, [this](TTreeNode* parent, const QString& name) {
+            TTreeNode* n = AddChild(parent, name);
+            Named.insert(name, n);
+            return n;
+        });
         root->SetExpanded(true);
         for (TTreeNode* n : toExpand)
             n->SetExpanded(true);

@@ -234,31 +234,14 @@ void TRxParaAttributes::SetAlignment(int alignment)
 }
 
 namespace {
+// A list whose style the codec does not name still counts as numbered.
 int NumberingOf(QTextListFormat::Style s)
 {
-    switch (s) {
-    case QTextListFormat::ListDisc:
-    case QTextListFormat::ListCircle:
-    case QTextListFormat::ListSquare: return 1;
-    case QTextListFormat::ListDecimal: return 2;
-    case QTextListFormat::ListLowerAlpha: return 3;
-    case QTextListFormat::ListUpperAlpha: return 4;
-    case QTextListFormat::ListLowerRoman: return 5;
-    case QTextListFormat::ListUpperRoman: return 6;
-    default: return 2;
-    }
+    const int n = rtf::NumberingOfStyle(s);
+    return n ? n : 2;
 }
-QTextListFormat::Style StyleOf(int numbering)
-{
-    switch (numbering) {
-    case 1: return QTextListFormat::ListDisc;
-    case 3: return QTextListFormat::ListLowerAlpha;
-    case 4: return QTextListFormat::ListUpperAlpha;
-    case 5: return QTextListFormat::ListLowerRoman;
-    case 6: return QTextListFormat::ListUpperRoman;
-    default: return QTextListFormat::ListDecimal;
-    }
-}
+
+QTextListFormat::Style StyleOf(int numbering) { return rtf::StyleOfNumbering(numbering); }
 } // namespace
 
 int TRxParaAttributes::Numbering() const

@@ -23,16 +23,18 @@ struct Rec {
 
 inline Rec* RecOf(const TTreeNode* node) { return static_cast<Rec*>(node->Data); }
 
-// Builds the nodes of shape under the top level of an empty tree. "*" after a name expands it.
-inline void Build(TTreeNodes& nodes, const QString& shape)
+// Walks shape ("A(B,C*(D))": children in brackets, "*" after a name expands it) in pre-order,
+// making each node with add(parent, name) under top; returns the nodes marked to expand.
+template <class Add>
+std::vector<TTreeNode*> MakeShape(const QString& shape, TTreeNode* top, Add add)
 {
-    std::vector<TTreeNode*> parents{nullptr};
+    std::vector<TTreeNode*> parents{top};
     TTreeNode* last = nullptr;
     QString name;
     auto flush = [&] {
         if (name.isEmpty())
             return;
-        last = nodes.AddChildObject(parents.back(), name, new Rec(name));
+        last = add(parents.back(), name);
         name.clear();
     };
     std::vector<TTreeNode*> toExpand;
@@ -53,6 +55,15 @@ inline void Build(TTreeNodes& nodes, const QString& shape)
         }
     }
     flush();
+    return toExpand;
+}
+
+// Builds the nodes of shape under the top level of an empty tree.
+inline void Build(TTreeNodes& nodes, const QString& shape)
+{
+    const auto toExpand = MakeShape(shape, nullptr, [&](TTreeNode* parent, const QString& name) {
+        return nodes.AddChildObject(parent, name, new Rec(name));
+    });
     for (TTreeNode* n : toExpand)
         n->SetExpanded(true);
 }
