@@ -563,7 +563,7 @@ bool Reader::CleanGroupStart(qsizetype wordOffset) const
     // A kept group must be the object alone: '{', maybe "\\*", then the word.
     for (qsizetype i = S.GroupStart + 1; i < wordOffset; ++i) {
         const char c = Data[i];
-        if (c == '\r' || c == '\n' || c == ' ') continue;
+        if (c == '\r' || c == '\n') continue; // a space would be text of its own
         if (c == '\\' && i + 1 < wordOffset && Data[i + 1] == '*') { ++i; continue; }
         return false;
     }

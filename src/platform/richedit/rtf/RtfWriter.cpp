@@ -80,7 +80,8 @@ private:
     void Text(QStringView text, bool plain = false, int codePage = -1);
     int CodePageOfFont(int font) const
     {
-        if (font < 0 || font >= Fonts.size()) return DefaultCodePage;
+        if (font < 0) font = 0; // before any \f the reader uses the default font, \deff0
+        if (font >= Fonts.size()) return DefaultCodePage;
         const int cp = CodePageForCharset(Fonts[font].second);
         return cp ? cp : DefaultCodePage;
     }

@@ -526,6 +526,8 @@ private slots:
         QTest::newRow("skipped group closes an object") << QByteArray("{\\rtf1 {\\object\\*\\fldinst x}y}") << true;
         QTest::newRow("links whose targets meet") << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"\"}{\\fldrslt ab}}{\\field{\\*\\fldinst HYPERLINK \"ab \"}{\\fldrslt c}}}") << true;
         QTest::newRow("adjacent lists of one kind") << QByteArray("{\\rtf1 {\\*\\pn\\pnlvlbody\\pndec}a\\par\\pard\\ls1 b\\par\\pard{\\*\\pn\\pnlvlbody\\pndec}c\\par}") << true;
+        QTest::newRow("space before the picture word") << QByteArray("{\\rtf1 a { \\pict\\pngblip 00}b}") << true;
+        QTest::newRow("link before any font word in an OEM font") << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset255 O;}}{\\field{\\*\\fldinst HYPERLINK \"\\'93\"}{\\fldrslt \\'93}}}") << true;
         QTest::newRow("nonshppict alone") << QByteArray("{\\rtf1 {\\nonshppict{\\pict\\pngblip 00}}}") << true;
     }
     void HostileInput()
