@@ -1,11 +1,17 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/LastResort.h"
+#include "app/TMainForm.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Mirtanel 2000"));
-    w.show();
-    return app.exec();
+    TApplication app(argc, argv);
+    TApplication::setApplicationName(AppTitle);
+    TApplication::setOrganizationName(QStringLiteral("Dorvath"));
+    const TStartup startup = ParseCommandLine(TApplication::arguments());
+    int rc = 0;
+    RunGuarded(QStringLiteral("start"), [&] {
+        TMainForm form(startup);
+        form.show();
+        rc = TApplication::exec();
+    });
+    return rc == 0 ? 0 : rc;
 }

@@ -40,6 +40,12 @@ void TRxRichEdit::InstallDocument()
     Objects->Install(Doc);
     connect(Doc, &QTextDocument::contentsChange, this, &TRxRichEdit::OnContentsChange);
     connect(Doc, &QTextDocument::undoCommandAdded, this, &TRxRichEdit::OnUndoCommandAdded);
+    connect(Doc, &QTextDocument::undoAvailable, this, [this](bool available) {
+        if (!available && !Doc->isRedoAvailable()) { // the stacks were cleared
+            UndoKinds.clear();
+            UndoPosition = 0;
+        }
+    });
 }
 
 void TRxRichEdit::OnContentsChange(int from, int, int added)
@@ -93,6 +99,7 @@ void TRxRichEdit::Clear()
         Doc->clear();
         Doc->setUndoRedoEnabled(true);
         UndoKinds.clear();
+        UndoPosition = 0;
         setCurrentCharFormat(QTextCharFormat());
     }
     if (hadText)

@@ -161,7 +161,11 @@ private:
     int UpdateDepth = 0;
     int SilentDepth = 0;      // loads and insertion-point formatting: no Changed
     int CurrentKind = ukNone; // kind given to undo steps added now
-    std::vector<int> UndoKinds; // kind of every step on the document's undo stack, oldest first
+    // Steps on the document's undo stack, oldest first: where each ends in the stack's command count
+    // (a step of an edit block spans many commands) and its kind.
+    struct TUndoStep { int End; int Kind; };
+    std::vector<TUndoStep> UndoKinds;
+    int UndoPosition = 0; // the command count when the stack last moved
     bool UrlDetect = true;
     bool UrlOverlayPending = false;
     int DirtyFrom = 0;  // the range of positions the URL overlay must scan again

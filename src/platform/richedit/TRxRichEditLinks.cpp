@@ -178,6 +178,17 @@ void TRxRichEdit::mouseReleaseEvent(QMouseEvent* e)
     const QPoint p = e->position().toPoint();
     const QString pressed = PressLink;
     PressLink.clear();
+    if (e->button() == Qt::MiddleButton && !isReadOnly()) {
+        // A middle click pastes the X11 selection at the point: a paste like any other.
+        const int at = cursorForPosition(p).position();
+        if (!AllowChange(at, at)) {
+            e->accept();
+            return;
+        }
+        TUndoKindScope scope(this, ukPaste);
+        QTextEdit::mouseReleaseEvent(e);
+        return;
+    }
     QTextEdit::mouseReleaseEvent(e);
     DragChecked = false;
     DragCopyOnly = false;

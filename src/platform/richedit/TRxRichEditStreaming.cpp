@@ -74,6 +74,7 @@ bool TRxRichEdit::LoadWhole(const QByteArray& data)
         }
         Doc->setUndoRedoEnabled(true);
         UndoKinds.clear();
+        UndoPosition = 0;
         Doc->setModified(false);
         QTextCursor c(Doc);
         setTextCursor(c);

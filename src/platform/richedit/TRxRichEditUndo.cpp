@@ -4,10 +4,11 @@
 
 void TRxRichEdit::OnUndoCommandAdded()
 {
-    // A new step drops every redo step; the one just added is the top of the undo stack.
-    const int steps = document()->availableUndoSteps();
-    UndoKinds.resize(qMax(0, steps - 1), ukNone);
-    UndoKinds.push_back(CurrentKind);
+    // A new step drops every redo step.
+    while (!UndoKinds.empty() && UndoKinds.back().End > UndoPosition)
+        UndoKinds.pop_back();
+    UndoPosition = document()->availableUndoSteps();
+    UndoKinds.push_back({UndoPosition, CurrentKind});
 }
 
 bool TRxRichEdit::CanUndo() const { return document()->isUndoAvailable(); }
@@ -17,24 +18,34 @@ void TRxRichEdit::Undo()
 {
     if (CanUndo())
         undo();
+    UndoPosition = document()->availableUndoSteps();
 }
 
 void TRxRichEdit::Redo()
 {
     if (CanRedo())
         redo();
+    UndoPosition = document()->availableUndoSteps();
 }
 
 int TRxRichEdit::UndoKind() const
 {
-    const int i = document()->availableUndoSteps() - 1;
-    return i >= 0 && i < int(UndoKinds.size()) ? UndoKinds[size_t(i)] : ukNone;
+    if (!CanUndo())
+        return ukNone;
+    const int at = document()->availableUndoSteps();
+    for (auto it = UndoKinds.rbegin(); it != UndoKinds.rend(); ++it)
+        if (it->End <= at)
+            return it->End == at ? it->Kind : ukNone;
+    return ukNone;
 }
 
 int TRxRichEdit::RedoKind() const
 {
     if (!CanRedo())
         return ukNone;
-    const int i = document()->availableUndoSteps();
-    return i >= 0 && i < int(UndoKinds.size()) ? UndoKinds[size_t(i)] : ukNone;
+    const int at = document()->availableUndoSteps();
+    for (const TUndoStep& s : UndoKinds)
+        if (s.End > at)
+            return s.Kind;
+    return ukNone;
 }

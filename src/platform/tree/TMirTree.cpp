@@ -2,6 +2,8 @@
 #include "platform/tree/TMirTreeDelegate.h"
 #include "platform/tree/TTreeModel.h"
 #include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 // Holds FSyncing up while the view is set from the layer, so its own signals are not taken as the
@@ -13,7 +15,7 @@ struct SyncScope {
 };
 }
 
-TMirTree::TMirTree(QWidget* parent) : QTreeView(parent), FItems(std::make_unique<TTreeNodes>())
+TMirTree::TMirTree(QWidget* parent) : QTreeView(parent)
 {
     setHeaderHidden(true);
     setUniformRowHeights(true);
@@ -28,13 +30,14 @@ TMirTree::TMirTree(QWidget* parent) : QTreeView(parent), FItems(std::make_unique
     setDragDropMode(QAbstractItemView::NoDragDrop);
     FDelegate = new TMirTreeDelegate(this);
     setItemDelegate(FDelegate);
-    setModel(FItems->Model());
+    setModel(FItems.Model());
 
-    TTreeModel* model = FItems->Model();
+    TTreeModel* model = FItems.Model();
     connect(model, &TTreeModel::SelectedNodeChanged, this, &TMirTree::ShowSelected);
     connect(model, &TTreeModel::NodeExpandedChanged, this, &TMirTree::ShowExpanded);
     connect(model, &TTreeModel::ScrollToRequested, this, [this](const QModelIndex& index) { scrollTo(index); });
-    connect(model, &TTreeModel::EditRequested, this, [this](const QModelIndex& index) { edit(index); });
+    connect(model, &TTreeModel::EditRequested, this,
+            [this](const QModelIndex& index) { edit(index, QAbstractItemView::AllEditTriggers, nullptr); });
     connect(model, &TTreeModel::UpdatingChanged, this, [this](bool updating) { setUpdatesEnabled(!updating); });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { CurrentChangedByView(current); });
@@ -45,19 +48,18 @@ TMirTree::TMirTree(QWidget* parent) : QTreeView(parent), FItems(std::make_unique
 
 TMirTree::~TMirTree()
 {
-    // The nodes go while this view is still whole: OnDeletion handlers may look at it, and no
-    // signal of the dying model may reach a half-destroyed view.
-    disconnect(FItems->Model(), nullptr, this, nullptr);
+    // No signal of the dying model may reach a half-destroyed view; the nodes (and their
+    // OnDeletion calls) go with FItems right after this body.
+    disconnect(FItems.Model(), nullptr, this, nullptr);
     disconnect(selectionModel(), nullptr, this, nullptr);
     setModel(nullptr);
-    FItems.reset();
 }
 
-TTreeModel* TMirTree::Model() const { return FItems->Model(); }
+TTreeModel* TMirTree::Model() const { return FItems.Model(); }
 
-QModelIndex TMirTree::IndexOf(const TTreeNode* node) const { return FItems->Model()->IndexOf(node); }
+QModelIndex TMirTree::IndexOf(const TTreeNode* node) const { return FItems.Model()->IndexOf(node); }
 
-TTreeNode* TMirTree::NodeOf(const QModelIndex& index) const { return FItems->Model()->NodeOf(index); }
+TTreeNode* TMirTree::NodeOf(const QModelIndex& index) const { return FItems.Model()->NodeOf(index); }
 
 TTreeNode* TMirTree::GetNodeAt(const QPoint& viewportPos) const { return NodeOf(indexAt(viewportPos)); }
 
@@ -73,19 +75,71 @@ void TMirTree::SetDropTarget(TTreeNode* node)
     viewport()->update(NodeRect(node));
 }
 
+void TMirTree::SetShowLines(bool show)
+{
+    if (show == FShowLines)
+        return;
+    FShowLines = show;
+    viewport()->update();
+}
+
+void TMirTree::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
+{
+    const TTreeNode* node = NodeOf(index);
+    if (FShowLines && node && indentation() > 0) {
+        // Column by column from the item's own towards the left: an elbow for the item, a
+        // vertical line wherever an ancestor has a sibling below it.
+        const int indent = indentation();
+        const bool reverse = isRightToLeft();
+        const int midY = rect.top() + rect.height() / 2;
+        QBrush dots(palette().color(QPalette::Mid), Qt::Dense4Pattern);
+        painter->save();
+        painter->setBrushOrigin(0, 0);
+        int left = reverse ? rect.left() : rect.right() + 1 - indent;
+        const int step = reverse ? indent : -indent;
+        auto column = [&](int x) { return reverse ? x - rect.left() < rect.width() : x + indent > rect.left(); };
+        const TTreeNode* n = node;
+        bool own = true;
+        while (n && column(left)) {
+            if (!n->Parent() && !rootIsDecorated())
+                break;
+            const int midX = left + indent / 2;
+            const bool below = n->GetNextSibling() != nullptr;
+            if (own) {
+                const bool above = n->Parent() || n->Index() > 0;
+                const int top = above ? rect.top() : midY;
+                const int bottom = below ? rect.bottom() : midY;
+                painter->fillRect(QRect(QPoint(midX, top), QPoint(midX, bottom)), dots);
+                const int edge = reverse ? left : left + indent - 1;
+                painter->fillRect(QRect(QPoint(std::min(midX, edge), midY), QPoint(std::max(midX, edge), midY)), dots);
+                own = false;
+            } else if (below) {
+                painter->fillRect(QRect(QPoint(midX, rect.top()), QPoint(midX, rect.bottom())), dots);
+            }
+            n = n->Parent();
+            left += step;
+        }
+        painter->restore();
+    }
+    QTreeView::drawBranches(painter, rect, index);
+}
+
 const QFont& TMirTree::DrawQFont() const
 {
-    if (FDrawFontStyle != DrawFont.Style || FDrawFontName != DrawFont.Name) {
-        FDrawQFont = font();
-        FDrawQFont.setFamily(DrawFont.Name);
-        FDrawQFont.setBold(DrawFont.Bold());
-        FDrawQFont.setItalic(DrawFont.Italic());
-        FDrawQFont.setUnderline(DrawFont.Underline());
-        FDrawQFont.setStrikeOut(DrawFont.StrikeOut());
-        FDrawFontName = DrawFont.Name;
-        FDrawFontStyle = DrawFont.Style;
+    for (const TDrawFontEntry& entry : FDrawFonts) {
+        if (entry.Style == DrawFont.Style && entry.Name == DrawFont.Name)
+            return entry.Font;
     }
-    return FDrawQFont;
+    if (FDrawFonts.size() >= 64)  // a tree of many fonts: start again rather than grow
+        FDrawFonts.clear();
+    QFont f = font();
+    f.setFamily(DrawFont.Name);
+    f.setBold(DrawFont.Bold());
+    f.setItalic(DrawFont.Italic());
+    f.setUnderline(DrawFont.Underline());
+    f.setStrikeOut(DrawFont.StrikeOut());
+    FDrawFonts.push_back({DrawFont.Name, DrawFont.Style, f});
+    return FDrawFonts.back().Font;
 }
 
 bool TMirTree::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
@@ -96,9 +150,9 @@ bool TMirTree::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
     const bool opens = node && state() != QAbstractItemView::EditingState &&
                        (trigger == QAbstractItemView::AllEditTriggers ||
                         ((editTriggers() & trigger) && trigger != QAbstractItemView::SelectedClicked));
-    if (opens && FItems->OnEditing) {
+    if (opens && FItems.OnEditing) {
         bool allow = true;
-        FItems->OnEditing(node, allow);
+        FItems.OnEditing(node, allow);
         if (!allow)
             return false;
     }
@@ -120,11 +174,22 @@ void TMirTree::changeEvent(QEvent* event)
         KeepSelectionHighlighted();
         break;
     case QEvent::FontChange:
-        FDrawFontStyle = -1;
+        FDrawFonts.clear();
         break;
     default:
         break;
     }
+}
+
+void TMirTree::mouseMoveEvent(QMouseEvent* event)
+{
+    // The selection follows a click, not a mouse dragged over the items (which becomes a drag of
+    // the note once dragging is enabled).
+    if ((event->buttons() & Qt::LeftButton) && !dragEnabled() && state() != QAbstractItemView::DraggingState) {
+        event->accept();
+        return;
+    }
+    QTreeView::mouseMoveEvent(event);
 }
 
 void TMirTree::KeepSelectionHighlighted()
@@ -179,12 +244,12 @@ void TMirTree::CurrentChangedByView(const QModelIndex& current)
     if (FSyncing)
         return;
     TTreeNode* node = NodeOf(current);
-    if (node && node != FItems->Selected()) {
-        FItems->SetSelected(node);  // a refusal shows the kept selection again
+    if (node && node != FItems.Selected()) {
+        FItems.SetSelected(node);  // a refusal shows the kept selection again
         return;
     }
     // Nothing to change in the layer; put the view back on its selection.
-    ShowSelected(IndexOf(FItems->Selected()));
+    ShowSelected(IndexOf(FItems.Selected()));
 }
 
 void TMirTree::ExpandedByView(const QModelIndex& index)

@@ -2,13 +2,15 @@
 // The tree view of the main window and the preferences preview: a QTreeView over the nodes it
 // owns (Items()), mirroring the layer's selected node and expanded states both ways, with in-place
 // title editing and two events that give each item its font and colours before it is painted.
+// A click or key only moves the view's current item; the layer's SetSelected decides (OnChanging
+// may refuse) and the view then shows the layer's choice. Qt's own drag and drop is off.
 #include "platform/tree/TTreeNode.h"
 #include "platform/values/TColor.h"
 #include "platform/values/TFontValue.h"
 #include <QFont>
 #include <QTreeView>
 #include <functional>
-#include <memory>
+#include <vector>
 
 class TTreeModel;
 class TMirTreeDelegate;
@@ -19,18 +21,21 @@ public:
     explicit TMirTree(QWidget* parent = nullptr);
     ~TMirTree() override;
 
-    TTreeNodes* Items() const { return FItems.get(); }
+    TTreeNodes* Items() const { return &FItems; }
     TTreeModel* Model() const;
-    TTreeNode* Selected() const { return FItems->Selected(); }
-    bool SetSelected(TTreeNode* node) { return FItems->SetSelected(node); }
+    TTreeNode* Selected() const { return FItems.Selected(); }
+    bool SetSelected(TTreeNode* node) { return FItems.SetSelected(node); }
     QModelIndex IndexOf(const TTreeNode* node) const;
     TTreeNode* NodeOf(const QModelIndex& index) const;
     TTreeNode* GetNodeAt(const QPoint& viewportPos) const;  // nullptr over empty space
     QRect NodeRect(const TTreeNode* node) const;            // in viewport coordinates
 
-    void FullExpand() { FItems->FullExpand(); }
-    void FullCollapse() { FItems->FullCollapse(); }
+    void FullExpand() { FItems.FullExpand(); }
+    void FullCollapse() { FItems.FullCollapse(); }
     bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
+    // Dotted lines joining each item to its parent and siblings (on by default).
+    bool ShowLines() const { return FShowLines; }
+    void SetShowLines(bool show);
     using QTreeView::edit;
 
     // The node highlighted as the target of a drag (nullptr: none). Cleared when it is deleted.
@@ -49,7 +54,8 @@ public:
     TFontValue DrawFont;
 
     // The font an item is painted in after OnGetDrawFont: DrawFont's name and style at the size of
-    // this tree's font. Rebuilt only when one of them differs from the last call.
+    // this tree's font. The few fonts a tree shows are kept, so repaints build none anew.
+    // The reference holds until the next call.
     const QFont& DrawQFont() const;
 
 protected:
@@ -57,6 +63,8 @@ protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
     void changeEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
     void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
 private:
@@ -67,11 +75,16 @@ private:
     void CollapsedByView(const QModelIndex& index);
     void KeepSelectionHighlighted();
 
-    std::unique_ptr<TTreeNodes> FItems;
+    // A member, not a pointer: OnDeletion handlers run from its destructor may still call Items().
+    mutable TTreeNodes FItems;
     TMirTreeDelegate* FDelegate = nullptr;
     TTreeNode* FDropTarget = nullptr;
+    bool FShowLines = true;
     int FSyncing = 0;                   // > 0 while the view is set from the layer
-    mutable QFont FDrawQFont;
-    mutable QString FDrawFontName;
-    mutable int FDrawFontStyle = -1;    // -1: FDrawQFont must be rebuilt
+    struct TDrawFontEntry {
+        QString Name;
+        int Style;
+        QFont Font;
+    };
+    mutable std::vector<TDrawFontEntry> FDrawFonts;  // emptied when the tree's font changes
 };

@@ -1,7 +1,10 @@
 #include "platform/tree/TMirTreeDelegate.h"
 #include "platform/tree/TMirTree.h"
+#include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
 
 TMirTreeDelegate::TMirTreeDelegate(TMirTree* tree) : QStyledItemDelegate(tree), FTree(tree) {}
 
@@ -30,19 +33,62 @@ void TMirTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         const QPalette& treePalette = FTree->palette();
         const QColor text = ColorToQColor(FTree->DrawTextColor, treePalette);
         const QColor back = ColorToQColor(FTree->DrawBackColor, treePalette);
-        if (!FPaletteValid || FPaletteBase != opt.palette.cacheKey() || FPaletteText != text.rgba()) {
-            FPaletteBase = opt.palette.cacheKey();
-            FPaletteText = text.rgba();
-            FPalette = opt.palette;
-            FPalette.setColor(QPalette::Text, text);
-            FPaletteValid = true;
-        }
-        opt.palette = FPalette;
-        if (FBackBrush.style() != Qt::SolidPattern || FBackBrush.color() != back)
-            FBackBrush = QBrush(back);
-        opt.backgroundBrush = FBackBrush;
+        opt.palette = PaletteFor(opt.palette, text);
+        opt.backgroundBrush = BrushFor(back);
     }
     const QWidget* widget = opt.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+}
+
+const QPalette& TMirTreeDelegate::PaletteFor(const QPalette& base, const QColor& text) const
+{
+    if (FPalettesBase != base.cacheKey() || FPalettes.size() >= 64) {
+        FPalettes.clear();
+        FPalettesBase = base.cacheKey();
+    }
+    for (const TTextPalette& entry : FPalettes) {
+        if (entry.Text == text.rgba())
+            return entry.Palette;
+    }
+    QPalette palette = base;
+    palette.setColor(QPalette::Text, text);
+    FPalettes.push_back({text.rgba(), palette});
+    return FPalettes.back().Palette;
+}
+
+const QBrush& TMirTreeDelegate::BrushFor(const QColor& back) const
+{
+    for (const QBrush& brush : FBrushes) {
+        if (brush.color() == back)
+            return brush;
+    }
+    if (FBrushes.size() >= 64)
+        FBrushes.clear();
+    FBrushes.emplace_back(back);
+    return FBrushes.back();
+}
+
+bool TMirTreeDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && editor->window() != editor) {
+            const QKeySequence key(static_cast<QKeyEvent*>(event)->keyCombination());
+            // Window-wide shortcuts only: those of context menus (widget-bound) stay with the editor.
+            auto yields = [&key](const QAction* action) {
+                return action->isEnabled() && action->shortcutContext() != Qt::WidgetShortcut &&
+                       action->shortcutContext() != Qt::WidgetWithChildrenShortcut &&
+                       action->shortcuts().contains(key);
+            };
+            QWidget* window = editor->window();
+            const QList<QAction*> owned = window->findChildren<QAction*>();
+            if (std::any_of(owned.begin(), owned.end(), yields))
+                return true;  // left unaccepted: the shortcut runs
+            const QList<QAction*> added = window->actions();
+            if (std::any_of(added.begin(), added.end(), yields))
+                return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }

@@ -1,9 +1,10 @@
 #pragma once
-// Paints the items of a TMirTree with the font and colours its draw events give, and makes the
+// Paints the items of a TMirTree with the font and colours its draw events give, and watches the
 // in-place title editor.
 #include <QBrush>
 #include <QPalette>
 #include <QStyledItemDelegate>
+#include <vector>
 
 class TMirTree;
 
@@ -14,12 +15,21 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+protected:
+    // The title editor gives up the keys of the window's enabled actions (Ctrl+Del, Shift+Del...),
+    // so the main menu's shortcuts act while a title is being edited.
+    bool eventFilter(QObject* object, QEvent* event) override;
+
 private:
     TMirTree* FTree;
-    // One palette reused while the colours repeat, so painting does not copy a palette per item.
-    mutable QPalette FPalette;
-    mutable qint64 FPaletteBase = 0;
-    mutable QRgb FPaletteText = 0;
-    mutable bool FPaletteValid = false;
-    mutable QBrush FBackBrush;
+    // The palettes and brushes of the colours in use are kept, so repaints copy and build none.
+    struct TTextPalette {
+        QRgb Text;
+        QPalette Palette;
+    };
+    mutable std::vector<TTextPalette> FPalettes;
+    mutable qint64 FPalettesBase = 0;  // cache key of the view palette they were made from
+    mutable std::vector<QBrush> FBrushes;
+    const QPalette& PaletteFor(const QPalette& base, const QColor& text) const;
+    const QBrush& BrushFor(const QColor& back) const;
 };

@@ -453,11 +453,8 @@ bool TTreeNodes::Select(TTreeNode* node, bool force)
 {
     if (node && node->FOwner != this)
         return false;
-    if (node == FSelected) {
-        if (node)
-            node->MakeVisible();
-        return true;
-    }
+    if (node == FSelected)
+        return true;  // nothing at all, so repeated refreshes stay idempotent
     bool allow = true;
     if (OnChanging)
         OnChanging(node, allow);

@@ -124,7 +124,8 @@ public:
 
     TTreeNode* Selected() const { return FSelected; }
     // Selects the node (nullptr clears the selection, storing the node being left through
-    // OnChanging). Returns false when OnChanging refused.
+    // OnChanging), expanding its ancestors and scrolling to it. Selecting the selected node does
+    // nothing. Returns false when OnChanging refused.
     bool SetSelected(TTreeNode* node);
 
     // Puts the children of parent (top level when nullptr) in the given order in one step: the
@@ -137,6 +138,7 @@ public:
     std::function<void(TTreeNode* newNode, bool& allowChange)> OnChanging;
     std::function<void(TTreeNode*)> OnChange;
     std::function<void(TTreeNode*, QString& text)> OnEdited;  // in-place edit ended with text
+    // Asked by the view before the title editor opens (EditText, F2, a click on the selected title).
     std::function<void(TTreeNode*, bool& allowEdit)> OnEditing;
     std::function<void(TTreeNode*, bool& allowCollapse)> OnCollapsing;
     std::function<void(TTreeNode*)> OnExpanded;

@@ -9,18 +9,7 @@
 #include <QTextBlock>
 #include <QtTest>
 
-namespace {
-// Text with one protected word: "abc [prot] def".
-void MakeProtected(TRxRichEdit& e, int start, int end)
-{
-    QTextCursor c(e.document());
-    c.setPosition(start);
-    c.setPosition(end, QTextCursor::KeepAnchor);
-    QTextCharFormat f;
-    f.setProperty(rtf::PropProtected, true);
-    c.mergeCharFormat(f);
-}
-} // namespace
+#include <QMimeData>
 
 class TestRichEditText : public QObject {
     Q_OBJECT
@@ -174,6 +163,21 @@ private slots:
         QCOMPARE(e.UndoKind(), int(ukPaste));
         QTest::keyClick(&e, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(e.RedoKind(), int(ukPaste));
+        // A drop.
+        QMimeData data;
+        data.setText("dropped");
+        const QPoint at = e.cursorRect(QTextCursor(e.document())).center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(e.viewport(), &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(e.viewport(), &drop);
+        QVERIFY(e.toPlainText().contains("dropped"));
+        QCOMPARE(e.UndoKind(), int(ukDragDrop));
+        // A format change is a step of no named kind.
+        e.SelectAll();
+        e.SelAttributes().SetStyle(fsItalic);
+        QVERIFY(e.CanUndo());
+        QCOMPARE(e.UndoKind(), int(ukNone));
     }
 
     void InsertTogglesOverwriteAndTabInserts()

@@ -5,6 +5,8 @@
 #include "platform/tree/TTreeNode.h"
 #include <QString>
 #include <QStringList>
+#include <algorithm>
+#include <random>
 #include <vector>
 
 namespace treetest {
@@ -157,6 +159,51 @@ inline void FreeRecords(TTreeNodes& nodes, QStringList* log = nullptr)
         delete rec;
         node->Data = nullptr;
     };
+}
+
+// One random change of the tree: an add, a move (often refused), a delete, a reorder, an
+// expansion toggle, a DeleteChildren or a selection. Returns false when a Reorder was refused.
+inline bool RandomOperation(TTreeNodes& nodes, std::mt19937& rng, int serial)
+{
+    if (nodes.Count() == 0)
+        nodes.AddObject(nullptr, "again", new Rec("again"));
+    auto pick = [&]() {
+        int k = int(rng() % unsigned(nodes.Count()));
+        TTreeNode* n = nodes.GetFirstNode();
+        while (k-- > 0)
+            n = n->GetNext();
+        return n;
+    };
+    TTreeNode* a = pick();
+    TTreeNode* b = pick();
+    const QString name = QString("N%1").arg(serial);
+    switch (rng() % 10) {
+    case 0:
+    case 1:
+    case 2: nodes.AddObjectAt(a, TNodeAttachMode(rng() % 5), name, new Rec(name)); break;
+    case 3:
+    case 4:
+    case 5: a->MoveTo(b, TNodeAttachMode(rng() % 5)); break;
+    case 6:
+        if (nodes.Count() > 20)
+            a->Delete();
+        break;
+    case 7: {
+        std::vector<TTreeNode*> kids;
+        for (int i = 0; i < a->Count(); ++i)
+            kids.push_back(a->Item(i));
+        std::shuffle(kids.begin(), kids.end(), rng);
+        return nodes.Reorder(a, kids);
+    }
+    case 8: a->SetExpanded(!a->Expanded()); break;
+    default:
+        if (nodes.Count() > 40)
+            a->DeleteChildren();
+        else
+            nodes.SetSelected(a);
+        break;
+    }
+    return true;
 }
 
 } // namespace treetest

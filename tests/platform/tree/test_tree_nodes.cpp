@@ -606,46 +606,13 @@ void TestTreeNodes::randomOperationsKeepModelConsistent()
     Fixture f("R(A,B(B1,B2),C)");
     TTreeNodes& nodes = *f.Nodes;
     std::mt19937 rng(20240611);
-    auto pick = [&]() -> TTreeNode* {
-        if (nodes.Count() == 0)
-            return nullptr;
-        int k = int(rng() % unsigned(nodes.Count()));
-        TTreeNode* n = nodes.GetFirstNode();
-        while (k-- > 0)
-            n = n->GetNext();
-        return n;
-    };
-    int serial = 0;
     for (int step = 0; step < 1500; ++step) {
-        TTreeNode* a = pick();
-        TTreeNode* b = pick();
-        const unsigned op = rng() % 10;
-        const QString name = QString("N%1").arg(++serial);
-        if (op <= 2 || !a) {
-            nodes.AddObjectAt(a, TNodeAttachMode(rng() % 5), name, new Rec(name));
-        } else if (op <= 5) {
-            a->MoveTo(b, TNodeAttachMode(rng() % 5));
-        } else if (op == 6 && nodes.Count() > 20) {
-            a->Delete();
-        } else if (op == 7) {
-            std::vector<TTreeNode*> kids;
-            for (int i = 0; i < a->Count(); ++i)
-                kids.push_back(a->Item(i));
-            std::shuffle(kids.begin(), kids.end(), rng);
-            QVERIFY(nodes.Reorder(a, kids));
-        } else if (op == 8) {
-            a->SetExpanded(!a->Expanded());
-        } else if (nodes.Count() > 40) {
-            a->DeleteChildren();
-        } else {
-            nodes.SetSelected(a);
-        }
+        QVERIFY(RandomOperation(nodes, rng, step));
         const QString problem = Check(nodes);
         QVERIFY2(problem.isEmpty(), qPrintable(QString("step %1: %2").arg(step).arg(problem)));
     }
     QVERIFY(f.Deleted.filter("twice").isEmpty());
-    const int live = Rec::Live;
-    QCOMPARE(live, nodes.Count());
+    QCOMPARE(Rec::Live, nodes.Count());
 }
 
 void TestTreeNodes::deepTree()

@@ -36,20 +36,36 @@ constexpr double TwipsPerPixel = 15.0;
 // The object type of embedded objects and pictures (one object character each).
 constexpr int ObjectTextFormat = QTextFormat::UserObject + 1;
 
+// How documents look to the reader and writer:
+// - One QTextBlock per paragraph. Every paragraph is written followed by \par; on reading, a \par right
+//   before the end closes the last paragraph instead of opening an empty one, so no paragraph is added
+//   or lost on a round trip (an empty document is one empty block, written as "\pard\fN\fsM\par").
+// - Characters: font family (setFontFamilies) and PropFontCharset, point size (half points), weight
+//   (bold above Medium), italic, underline, strikeout, foreground and background brushes (absent means
+//   automatic), vertical alignment (super/sub), PropProtected, PropHidden.
+// - Links: anchor + anchorHref + PropLinkTarget; a link with neither target links its own text.
+// - Paragraphs: alignment, margins, text indent and tab stops in pixels (TwipsPerPixel), line height;
+//   lists as QTextList (style by numbering kind, indent = level + 1, PropListStart).
+// - Objects: one QChar::ObjectReplacementCharacter whose format has objectType() == ObjectTextFormat
+//   and the PropObject* properties. PropObjectRtf is written back unchanged; an object with only
+//   PropObjectImage (a new picture) is written as a PNG \pict. QTextImageFormat images are written as
+//   pictures too.
 struct ReadResult {
     bool Ok = true;        // false: malformed or truncated input; the document holds what was read
     QString Error;         // a short reason when not Ok
 };
 
-// Replaces the whole document with the RTF. Plain text that is not RTF is rejected (Ok false,
-// document cleared).
+// Replaces the whole document with the RTF, clears its undo history and its modified flag. Plain text
+// that is not RTF is rejected (Ok false, document cleared).
 ReadResult ReadRtf(const QByteArray& data, QTextDocument* doc);
-// Inserts the RTF at the cursor, replacing its selection (selection-mode loading).
+// Inserts the RTF at the cursor, replacing its selection (selection-mode loading, paste), as one undo
+// step; the cursor ends after the inserted text. The last inserted paragraph joins the one it lands in.
 ReadResult InsertRtf(const QByteArray& data, QTextCursor& cursor);
 
 // The whole document in the canonical form of the old rich-edit control.
 QByteArray WriteRtf(const QTextDocument* doc);
-// Only the characters [start, end) of the document, as a complete RTF document.
+// Only the characters [start, end) of the document, as a complete RTF document (positions clamped).
+// A range that ends just after a paragraph break reads back ending with that break.
 QByteArray WriteRtf(const QTextDocument* doc, int start, int end);
 
 // True when the bytes start like an RTF document ("{\rtf").

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QStringDecoder>
 #include <memory>
+#include <unordered_map>
 
 namespace rtf {
 
@@ -33,7 +34,7 @@ QByteArray CodecName(int codePage)
 
 bool IsSupportedCodePage(int codePage)
 {
-    static QHash<int, bool> known;
+    static thread_local QHash<int, bool> known;
     auto it = known.constFind(codePage);
     if (it != known.constEnd()) return *it;
     bool ok = codePage > 0 && codePage < 100000;
@@ -55,6 +56,7 @@ QChar Cp1252ToUnicode(unsigned char byte)
 int UnicodeToCp1252(char16_t ch)
 {
     if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) return ch;
+    if (ch > 0x2122 || (ch > 0x9F && ch < 0x152)) return -1;
     for (int i = 0; i < 32; ++i)
         if (High1252[i] == ch) return 0x80 + i;
     return -1;
@@ -94,8 +96,12 @@ void AppendDecoded(QString& out, const QByteArray& bytes, int codePage)
         for (qsizetype i = 0; i < bytes.size(); ++i) dst[i] = Cp1252ToUnicode(static_cast<unsigned char>(bytes[i]));
         return;
     }
-    QStringDecoder d(CodecName(codePage).constData());
-    out += d.decode(bytes);
+    // Opening a converter costs far more than a short run of text, so each code page keeps one.
+    static thread_local std::unordered_map<int, std::unique_ptr<QStringDecoder>> decoders;
+    auto& d = decoders[codePage];
+    if (!d) d = std::make_unique<QStringDecoder>(CodecName(codePage).constData());
+    d->resetState();
+    out += d->decode(bytes);
 }
 
 } // namespace rtf

@@ -155,6 +155,7 @@ struct State {
     qsizetype GroupStart = 0;
     bool Captures = false;   // this group is the object being captured
     bool InCapture = false;  // inside a captured object: no text reaches the document
+    bool FontEntry = false;  // this group holds one font table entry
 };
 
 struct FontEntry {
@@ -220,6 +221,7 @@ private:
     // Group state.
     bool Push(qsizetype offset);
     void Pop();
+    void AfterPop(const State& popped);
     void SkipCurrentGroup();
 
     // Text.
@@ -237,6 +239,7 @@ private:
     void ApplyList(const ParaProps& p);
 
     // Objects.
+    bool CleanGroupStart(qsizetype wordOffset) const;
     void StartCapture(Capture::Kind kind);
     void FinishCapture(const State& popped);
     void FlushPendingObject();
@@ -257,6 +260,7 @@ private:
     bool Whole;
     ReadResult Result;
     bool Stop = false;
+    bool Closed = false; // the document's group was closed
 
     std::vector<State> Stack;
     State S;
@@ -306,6 +310,7 @@ bool Reader::Push(qsizetype offset)
     Stack.push_back(S);
     S.GroupStart = offset;
     S.Captures = false;
+    S.FontEntry = false;
     return true;
 }
 
@@ -315,7 +320,12 @@ void Reader::Pop()
     const State popped = S;
     S = Stack.back();
     Stack.pop_back();
-    if (popped.D == Dest::FontTable && S.D == Dest::FontTable && CurFont >= 0 && !FontNameBytes.isEmpty()) {
+    AfterPop(popped);
+}
+
+void Reader::AfterPop(const State& popped)
+{
+    if (popped.FontEntry && CurFont >= 0 && !(FontNameBytes.isEmpty() && FontName.isEmpty())) {
         // An entry without its closing ';'.
         AppendDecoded(FontName, FontNameBytes, CodePage());
         FontNameBytes.clear();
@@ -344,13 +354,22 @@ void Reader::SkipCurrentGroup()
 {
     FlushBytes();
     bool tooDeep = false;
+    if (Stack.empty()) {
+        // A destination word in the document's own group: the rest of the document is that destination.
+        Closed = Tok.SkipGroup(MaxDepth, &tooDeep);
+        if (tooDeep) Fail(QStringLiteral("The RTF groups are nested too deeply."));
+        Stop = true;
+        return;
+    }
     if (!Tok.SkipGroup(MaxDepth - int(Stack.size()), &tooDeep)) {
         Fail(tooDeep ? QStringLiteral("The RTF groups are nested too deeply.") : QStringLiteral("The RTF is truncated."));
         Stop = true;
         return;
     }
+    const State popped = S;
     S = Stack.back();
     Stack.pop_back();
+    AfterPop(popped);
 }
 
 int Reader::CodePage() const
@@ -539,6 +558,18 @@ void Reader::EndParagraph()
     AnyParagraphEnded = true;
 }
 
+bool Reader::CleanGroupStart(qsizetype wordOffset) const
+{
+    // A kept group must be the object alone: '{', maybe "\\*", then the word.
+    for (qsizetype i = S.GroupStart + 1; i < wordOffset; ++i) {
+        const char c = Data[i];
+        if (c == '\r' || c == '\n' || c == ' ') continue;
+        if (c == '\\' && i + 1 < wordOffset && Data[i + 1] == '*') { ++i; continue; }
+        return false;
+    }
+    return true;
+}
+
 void Reader::StartCapture(Capture::Kind kind)
 {
     FlushBytes();
@@ -692,6 +723,17 @@ void Reader::HandleWord(const Token& t)
     }
     const Kw kw = it->second;
     if (UniSkip > 0 && kw != Kw::Bin) { --UniSkip; return; }
+    if (S.InCapture) {
+        // An object's group is kept as it is; what it says about the document must not leak out.
+        switch (kw) {
+        case Kw::FontTbl: case Kw::ColorTbl: case Kw::ListTable: case Kw::ListOverrideTable:
+            SkipCurrentGroup();
+            return;
+        case Kw::Ansi: case Kw::Mac: case Kw::Pc: case Kw::Pca: case Kw::AnsiCpg: case Kw::Deff:
+            return;
+        default: break;
+        }
+    }
     const int param = t.Param;
     const bool on = !t.HasParam || t.Param != 0;
     if (kw != Kw::U) FlushBytes();
@@ -704,7 +746,7 @@ void Reader::HandleWord(const Token& t)
     case Kw::Pc: AnsiCp = 437; break;
     case Kw::Pca: AnsiCp = 850; break;
     case Kw::AnsiCpg: if (t.HasParam && param > 0) AnsiCp = param; break;
-    case Kw::Deff: if (t.HasParam) DefFont = std::max(param, 0); break;
+    case Kw::Deff: if (t.HasParam) { DefFont = std::max(param, 0); FormatCache.clear(); } break;
     case Kw::Uc: if (t.HasParam) S.Uc = std::clamp(param, 0, 16); break;
     case Kw::U: {
         if (!t.HasParam) break;
@@ -763,6 +805,7 @@ void Reader::HandleWord(const Token& t)
         if (S.D == Dest::FontTable) {
             CurFont = std::max(param, 0);
             Fonts[CurFont] = FontEntry();
+            S.FontEntry = !Stack.empty() && Stack.back().D == Dest::FontTable;
             FontNameBytes.clear();
             FontName.clear();
         } else if (t.HasParam) {
@@ -814,14 +857,14 @@ void Reader::HandleWord(const Token& t)
     case Kw::Ilvl: S.P.Ilvl = std::clamp(param, 0, 8); break;
 
     // Font and colour tables.
-    case Kw::FontTbl: S.D = Dest::FontTable; break;
+    case Kw::FontTbl: S.D = Dest::FontTable; FormatCache.clear(); break;
     case Kw::FCharset:
         if (S.D == Dest::FontTable && CurFont >= 0) Fonts[CurFont].Charset = std::clamp(param, 0, 255);
         break;
     case Kw::Cpg:
         if (S.D == Dest::FontTable && CurFont >= 0) Fonts[CurFont].CodePage = std::max(param, 0);
         break;
-    case Kw::ColorTbl: S.D = Dest::ColorTable; Colors.clear(); break;
+    case Kw::ColorTbl: S.D = Dest::ColorTable; Colors.clear(); FormatCache.clear(); break;
     case Kw::Red: if (S.D == Dest::ColorTable) Red = std::clamp(param, 0, 255); break;
     case Kw::Green: if (S.D == Dest::ColorTable) Green = std::clamp(param, 0, 255); break;
     case Kw::Blue: if (S.D == Dest::ColorTable) Blue = std::clamp(param, 0, 255); break;
@@ -858,6 +901,7 @@ void Reader::HandleWord(const Token& t)
                 }
                 break;
             }
+            target = target.trimmed();
             qsizetype index = LinkTargets.indexOf(target);
             if (index < 0) { index = LinkTargets.size(); LinkTargets.append(target); }
             S.C.Link = int(index);
@@ -868,7 +912,10 @@ void Reader::HandleWord(const Token& t)
     // Pictures.
     case Kw::Pict:
         if (S.D == Dest::Pict) { SkipCurrentGroup(); break; }
-        if (!S.InCapture) StartCapture(Capture::Picture);
+        if (!S.InCapture) {
+            if (!CleanGroupStart(t.Offset)) { SkipCurrentGroup(); break; }
+            StartCapture(Capture::Picture);
+        }
         S.D = Dest::Pict;
         Pict = PictureInfo();
         break;
@@ -885,7 +932,7 @@ void Reader::HandleWord(const Token& t)
     case Kw::PicScaleX: if (S.D == Dest::Pict) Pict.ScaleX = std::clamp(param, 1, 10000); break;
     case Kw::PicScaleY: if (S.D == Dest::Pict) Pict.ScaleY = std::clamp(param, 1, 10000); break;
     case Kw::ShpPict:
-        if (S.InCapture || S.D != Dest::Body) { SkipCurrentGroup(); break; }
+        if (S.InCapture || S.D != Dest::Body || !CleanGroupStart(t.Offset)) { SkipCurrentGroup(); break; }
         StartCapture(Capture::ShapePicture);
         S.D = Dest::Ignore;
         break;
@@ -910,7 +957,7 @@ void Reader::HandleWord(const Token& t)
 
     // Objects.
     case Kw::Object:
-        if (S.InCapture || S.D != Dest::Body) { SkipCurrentGroup(); break; }
+        if (S.InCapture || S.D != Dest::Body || !CleanGroupStart(t.Offset)) { SkipCurrentGroup(); break; }
         StartCapture(Capture::Object);
         S.D = Dest::Ignore;
         break;
@@ -989,7 +1036,6 @@ ReadResult Reader::Run()
         Result.Error = QStringLiteral("This is not an RTF document.");
         return Result;
     }
-    bool closed = false;
     while (!Stop) {
         const Token t = Tok.Next();
         if (t.Kind == TokenKind::End) break;
@@ -1003,7 +1049,7 @@ ReadResult Reader::Run()
         case TokenKind::GroupEnd:
             UniSkip = 0;
             StarPending = false;
-            if (Stack.empty()) { FlushBytes(); closed = true; Stop = true; break; }
+            if (Stack.empty()) { FlushBytes(); Closed = true; Stop = true; break; }
             Pop();
             break;
         case TokenKind::Word: HandleWord(t); break;
@@ -1013,7 +1059,7 @@ ReadResult Reader::Run()
         default: break;
         }
     }
-    if (!closed) Fail(QStringLiteral("The RTF is truncated."));
+    if (!Closed) Fail(QStringLiteral("The RTF is truncated."));
     // What was read so far stays, however the input ended; an object cut short is dropped.
     FlushBytes();
     FlushPendingObject();

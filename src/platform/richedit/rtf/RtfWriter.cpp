@@ -11,6 +11,8 @@
 #include <QTextList>
 #include <QUrl>
 #include <algorithm>
+#include <charconv>
+#include <memory>
 #include <vector>
 
 namespace rtf {
@@ -28,10 +30,17 @@ struct OutProps {
     bool Bold = false, Italic = false, Underline = false, Strike = false, Protect = false, Hidden = false;
 };
 
-struct Piece {
+// What the writer needs of one of the document's character formats, worked out once.
+struct FormatInfo {
     QTextCharFormat Format;
-    QString Text;
+    OutProps Props;
     QString Link; // empty: no link
+    bool Object = false;
+};
+
+struct Piece {
+    const FormatInfo* Info;
+    QStringView Text;
 };
 
 class Writer {
@@ -49,17 +58,32 @@ private:
     int FontIndex(const QString& name, int charset);
     int ColorIndex(const QColor& c);
     OutProps PropsOf(const QTextCharFormat& f);
+    const FormatInfo* InfoOf(int formatIndex, const QTextCharFormat& f);
     void Word(const char* name) { Body += '\\'; Body += name; NeedSpace = true; }
     void Word(const char* name, int param)
     {
         Body += '\\';
         Body += name;
-        Body += QByteArray::number(param);
+        AppendInt(param);
         NeedSpace = true;
+    }
+    void AppendInt(int v)
+    {
+        char buf[16];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        Body.append(buf, r.ptr - buf);
     }
     void Raw(const QByteArray& bytes) { Body += bytes; NeedSpace = false; }
     void Chars(const OutProps& p);
-    void Text(QStringView text);
+    // plain: for tables and field instructions, where only escapes, \'hh and \u count.
+    // Bytes above 127 are written as \'hh only where the font's code page is Windows-1252.
+    void Text(QStringView text, bool plain = false, int codePage = -1);
+    int CodePageOfFont(int font) const
+    {
+        if (font < 0 || font >= Fonts.size()) return DefaultCodePage;
+        const int cp = CodePageForCharset(Fonts[font].second);
+        return cp ? cp : DefaultCodePage;
+    }
     QByteArray ParagraphWords(const QTextBlock& block);
     void WriteObject(const QTextCharFormat& f);
     void WritePieces(const std::vector<Piece>& pieces);
@@ -74,12 +98,49 @@ private:
     QHash<QPair<QString, int>, int> FontIndexes;
     QList<QColor> Colors;
     QHash<QRgb, int> ColorIndexes;
+    QHash<int, FormatInfo*> Infos;
+    QHash<int, QByteArray> WordsCache;
+    struct ListRun {
+        int Kind = 0, Level = 0, Start = 1;
+        bool operator==(const ListRun&) const = default;
+    };
+    ListRun LastList;
+    bool InList = false;
+    int Number = 0;
+    std::vector<std::unique_ptr<FormatInfo>> InfoStore;
 };
+
+const FormatInfo* Writer::InfoOf(int formatIndex, const QTextCharFormat& f)
+{
+    auto it = Infos.constFind(formatIndex);
+    if (it != Infos.constEnd()) return *it;
+    auto info = std::make_unique<FormatInfo>();
+    info->Format = f;
+    info->Props = PropsOf(f);
+    // Links are grouped by the target as it will be written.
+    info->Link = LinkTargetOf(f);
+    if (info->Link != QStringLiteral("\x01")) {
+        info->Link.remove(QLatin1Char('"'));
+        info->Link.remove(QChar::ObjectReplacementCharacter);
+        QString kept;
+        for (QChar c : std::as_const(info->Link))
+            if (c.unicode() >= 0x20 && c != QChar::LineSeparator) kept += c;
+        info->Link = kept.trimmed();
+    }
+    info->Object = f.isImageFormat() || f.objectType() == ObjectTextFormat;
+    FormatInfo* raw = info.get();
+    InfoStore.push_back(std::move(info));
+    Infos.insert(formatIndex, raw);
+    return raw;
+}
 
 int Writer::FontIndex(const QString& name, int charset)
 {
-    QString clean = name;
-    clean.remove(QLatin1Char(';'));
+    // The reader ends a name at ';' and trims it; control characters have no place in it.
+    QString clean;
+    for (QChar c : name)
+        if (c != QLatin1Char(';') && c.unicode() >= 0x20 && c != QChar::LineSeparator) clean += c;
+    clean = clean.trimmed();
     if (clean.isEmpty()) clean = DefaultFamily;
     const QPair<QString, int> key(clean, charset);
     auto it = FontIndexes.constFind(key);
@@ -99,6 +160,34 @@ int Writer::ColorIndex(const QColor& c)
     const int index = int(Colors.size()); // entry 0 is automatic
     ColorIndexes.insert(rgb, index);
     return index;
+}
+
+QString NumberText(int kind, int n)
+{
+    auto letters = [](int v, char base) {
+        QString out;
+        if (v <= 0) return QString::number(v);
+        while (v > 0) { --v; out.prepend(QChar(base + v % 26)); v /= 26; }
+        return out;
+    };
+    auto roman = [](int v, bool upper) {
+        if (v <= 0 || v >= 4000) return QString::number(v);
+        static const int values[] = {1000, 900, 500, 400, 100, 90, 50, 40, 10, 9, 5, 4, 1};
+        static const char* digits[] = {"m", "cm", "d", "cd", "c", "xc", "l", "xl", "x", "ix", "v", "iv", "i"};
+        QString out;
+        for (int i = 0; i < 13; ++i)
+            while (v >= values[i]) { out += QLatin1String(digits[i]); v -= values[i]; }
+        return upper ? out.toUpper() : out;
+    };
+    QString text;
+    switch (kind) {
+    case 3: text = letters(n, 'a'); break;
+    case 4: text = letters(n, 'A'); break;
+    case 5: text = roman(n, false); break;
+    case 6: text = roman(n, true); break;
+    default: text = QString::number(n); break;
+    }
+    return text + QLatin1Char('.');
 }
 
 OutProps Writer::PropsOf(const QTextCharFormat& f)
@@ -138,16 +227,31 @@ void Writer::Chars(const OutProps& p)
     Cur = p;
 }
 
-void Writer::Text(QStringView text)
+void Writer::Text(QStringView text, bool plain, int codePage)
 {
+    const bool ansi = (codePage < 0 ? CodePageOfFont(Cur.Font) : codePage) == DefaultCodePage;
     static const char hex[] = "0123456789abcdef";
-    for (const QChar qc : text) {
-        const char16_t c = qc.unicode();
-        if (c >= 0x20 && c < 0x7F && c != '\\' && c != '{' && c != '}') {
+    auto literal = [](char16_t c) { return c >= 0x20 && c < 0x7F && c != '\\' && c != '{' && c != '}'; };
+    const QChar* chars = text.data();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = chars[i].unicode();
+        if (literal(c)) {
+            // A run of plain characters is copied in one go.
+            qsizetype j = i + 1;
+            while (j < n && literal(chars[j].unicode())) ++j;
             if (NeedSpace) { Body += ' '; NeedSpace = false; }
-            Body += char(c);
+            const qsizetype old = Body.size();
+            Body.resize(old + (j - i));
+            char* dst = Body.data() + old;
+            for (qsizetype k = i; k < j; ++k) *dst++ = char(chars[k].unicode());
+            i = j - 1;
             continue;
         }
+        if (plain && (c < 0x20 || c == QChar::LineSeparator)) continue;
+        if (plain && c == 0x2011) { Raw("\\u8209?"); continue; }
+        if (plain && ansi && (c == 0x00A0 || c == 0x00AD)) { Raw(c == 0x00A0 ? "\\'a0" : "\\'ad"); continue; }
+        if (plain && !ansi && (c == 0x00A0 || c == 0x00AD)) { Raw(c == 0x00A0 ? "\\u160?" : "\\u173?"); continue; }
         switch (c) {
         case '\\': Raw("\\\\"); continue;
         case '{': Raw("\\{"); continue;
@@ -159,7 +263,7 @@ void Writer::Text(QStringView text)
         case 0x2011: Raw("\\_"); continue;
         default: break;
         }
-        const int b = UnicodeToCp1252(c);
+        const int b = ansi ? UnicodeToCp1252(c) : -1;
         if (b >= 0) {
             Body += "\\'";
             Body += hex[b >> 4];
@@ -167,7 +271,7 @@ void Writer::Text(QStringView text)
             NeedSpace = false;
         } else {
             Body += "\\u";
-            Body += QByteArray::number(c > 32767 ? int(c) - 65536 : int(c));
+            AppendInt(c > 32767 ? int(c) - 65536 : int(c));
             Body += '?';
             NeedSpace = false;
         }
@@ -264,38 +368,45 @@ void Writer::WriteObject(const QTextCharFormat& f)
 
 void Writer::WritePieces(const std::vector<Piece>& pieces)
 {
-    size_t i = 0;
-    while (i < pieces.size()) {
-        if (pieces[i].Link.isEmpty()) {
-            const Piece& p = pieces[i++];
-            Chars(PropsOf(p.Format));
-            if (p.Format.isImageFormat() || p.Format.objectType() == ObjectTextFormat) {
-                for (qsizetype k = 0; k < p.Text.size(); ++k) WriteObject(p.Format);
-            } else {
-                Text(p.Text);
-            }
+    auto writePiece = [this](const Piece& p) {
+        Chars(p.Info->Props);
+        if (p.Info->Object) {
+            for (qsizetype k = 0; k < p.Text.size(); ++k) WriteObject(p.Info->Format);
+        } else {
+            Text(p.Text);
+        }
+    };
+    // Runs of one link become fields. A link without a target of its own links its text; runs whose
+    // targets come out the same are one field, as they read back.
+    struct Run { size_t From, To; QString Target; };
+    std::vector<Run> runs;
+    for (size_t i = 0; i < pieces.size();) {
+        const QString& link = pieces[i].Info->Link;
+        size_t j = i + 1;
+        while (j < pieces.size() && pieces[j].Info->Link == link) ++j;
+        QString target = link;
+        if (link == QStringLiteral("\x01")) {
+            target.clear();
+            for (size_t k = i; k < j; ++k)
+                for (QChar c : pieces[k].Text)
+                    if (c.unicode() >= 0x20 && c != QChar::LineSeparator && c != QLatin1Char('"') && c != QChar::ObjectReplacementCharacter)
+                        target += c;
+            target = target.trimmed();
+        }
+        if (!runs.empty() && runs.back().Target == target) runs.back().To = j;
+        else runs.push_back({i, j, target});
+        i = j;
+    }
+    for (const Run& run : runs) {
+        if (run.Target.isEmpty()) {
+            for (size_t i = run.From; i < run.To; ++i) writePiece(pieces[i]);
             continue;
         }
-        // A run of characters with the same link target becomes one field.
-        size_t j = i;
-        QString text;
-        while (j < pieces.size() && pieces[j].Link == pieces[i].Link) text += pieces[j++].Text;
-        QString target = pieces[i].Link == QStringLiteral("\x01") ? text : pieces[i].Link;
-        target.remove(QLatin1Char('"'));
-        target.replace(QChar::ObjectReplacementCharacter, QString());
         Raw("{\\field{\\*\\fldinst{HYPERLINK \"");
-        Text(target);
+        Text(run.Target, true);
         Raw("\"}}{\\fldrslt{");
         const OutProps outer = Cur;
-        for (; i < j; ++i) {
-            const Piece& p = pieces[i];
-            Chars(PropsOf(p.Format));
-            if (p.Format.isImageFormat() || p.Format.objectType() == ObjectTextFormat) {
-                for (qsizetype k = 0; k < p.Text.size(); ++k) WriteObject(p.Format);
-            } else {
-                Text(p.Text);
-            }
-        }
+        for (size_t i = run.From; i < run.To; ++i) writePiece(pieces[i]);
         Raw("}}}");
         Cur = outer; // the groups put the attributes back
     }
@@ -323,12 +434,16 @@ QByteArray Writer::Write(int start, int end)
 
     QByteArray lastWords;
     bool first = true;
+    std::vector<Piece> pieces;
     for (QTextBlock block = Doc->findBlock(start); block.isValid(); block = block.next()) {
-        if (block.position() > end) break;
-        const int segStart = std::max(start, block.position());
-        const int segEnd = std::min(end, block.position() + block.length() - 1);
+        const int base = block.position();
+        if (base > end) break;
+        const int segStart = std::max(start, base);
+        const int segEnd = std::min(end, base + block.length() - 1);
 
-        const QByteArray words = ParagraphWords(block);
+        // The block format names its list too, so its index identifies the paragraph words.
+        auto cached = WordsCache.constFind(block.blockFormatIndex());
+        const QByteArray words = cached != WordsCache.constEnd() ? *cached : WordsCache.insert(block.blockFormatIndex(), ParagraphWords(block)).value();
         const bool changed = first || words != lastWords;
         if (changed) Word("pard");
         first = false;
@@ -338,11 +453,18 @@ QByteArray Writer::Write(int start, int end)
             if (kind == 1) {
                 Raw("{\\pntext\\f" + QByteArray::number(FontIndex(SymbolFont, SymbolCharset)) + "\\'b7\\tab}");
             } else if (kind > 1) {
+                // Numbered as a reader sees it: consecutive paragraphs with the same numbering count on.
+                const QTextListFormat lf = list->format();
+                const int start = lf.hasProperty(PropListStart) ? std::clamp(lf.intProperty(PropListStart), 0, 32767) : 1;
+                const ListRun key{kind, std::clamp(lf.indent(), 1, 9), start};
+                Number = (InList && key == LastList) ? Number + 1 : start;
+                LastList = key;
                 Raw("{\\pntext\\f0 ");
-                Text(list->itemText(block));
+                Text(NumberText(kind, Number));
                 Raw("\\tab}");
             }
         }
+        InList = block.textList() && NumberingOfStyle(block.textList()->format().style()) > 1;
         if (changed) {
             if (!words.isEmpty()) {
                 Body += words;
@@ -351,19 +473,23 @@ QByteArray Writer::Write(int start, int end)
             lastWords = words;
         }
 
-        std::vector<Piece> pieces;
+        pieces.clear();
+        const QString blockText = block.text();
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             const int fs = std::max(segStart, frag.position());
             const int fe = std::min(segEnd, frag.position() + frag.length());
             if (fs >= fe) continue;
-            const QTextCharFormat f = frag.charFormat();
-            QString text = frag.text().mid(fs - frag.position(), fe - fs);
-            QString link = LinkTargetOf(f);
-            if (!pieces.empty() && pieces.back().Format == f) pieces.back().Text += text;
-            else pieces.push_back({f, std::move(text), std::move(link)});
+            const int index = frag.charFormatIndex();
+            auto known = Infos.constFind(index);
+            const FormatInfo* info = known != Infos.constEnd() ? *known : InfoOf(index, frag.charFormat());
+            const QStringView text = QStringView(blockText).mid(fs - base, fe - fs);
+            if (!pieces.empty() && pieces.back().Info == info)
+                pieces.back().Text = QStringView(pieces.back().Text.data(), pieces.back().Text.size() + text.size());
+            else
+                pieces.push_back({info, text});
         }
-        if (pieces.empty()) Chars(PropsOf(block.charFormat()));
+        if (pieces.empty()) Chars(InfoOf(block.charFormatIndex(), block.charFormat())->Props);
         else WritePieces(pieces);
         Raw("\\par\r\n");
     }
@@ -373,7 +499,7 @@ QByteArray Writer::Write(int start, int end)
         out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset" + QByteArray::number(Fonts[i].second) + ' ';
         Body.swap(out);
         NeedSpace = false;
-        Text(Fonts[i].first);
+        Text(Fonts[i].first, true, CodePageOfFont(i));
         Body.swap(out);
         out += ";}";
     }

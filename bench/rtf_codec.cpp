@@ -1,0 +1,101 @@
+// Times our RTF reader and writer against Qt's HTML import and export on the same ~5 MB body.
+#include "platform/richedit/rtf/Rtf.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <cstdio>
+
+namespace {
+
+void Build(QTextDocument& doc, qsizetype targetBytes)
+{
+    QTextCursor c(&doc);
+    const QStringList words = {"note", "tree", "caf\u00e9", "link", "\u20ac", "Mirtanel", "body", "format",
+                               "\u0416\u0443\u043a", "alpha", "beta", "gamma"};
+    QTextCharFormat plain;
+    plain.setFontFamilies({"Arial"});
+    plain.setFontPointSize(10);
+    QTextCharFormat bold = plain;
+    bold.setFontWeight(QFont::Bold);
+    QTextCharFormat red = plain;
+    red.setForeground(QColor(255, 0, 0));
+    QTextCharFormat big = plain;
+    big.setFontPointSize(16);
+    big.setFontFamilies({"Times New Roman"});
+    QTextCharFormat link = plain;
+    link.setAnchor(true);
+    link.setAnchorHref("https://example.org/");
+    link.setFontUnderline(true);
+    link.setForeground(QColor(0, 0, 255));
+    const QTextCharFormat* formats[] = {&plain, &bold, &red, &big, &link, &plain, &plain};
+    quint32 seed = 1;
+    auto next = [&seed] { seed = seed * 1664525u + 1013904223u; return seed >> 8; };
+    qsizetype written = 0;
+    int paragraph = 0;
+    while (written < targetBytes) {
+        if (paragraph % 10 == 3) {
+            QTextBlockFormat bf;
+            bf.setAlignment(Qt::AlignHCenter);
+            c.setBlockFormat(bf);
+        } else if (paragraph % 10 == 6) {
+            QTextListFormat lf;
+            lf.setStyle(QTextListFormat::ListDisc);
+            c.createList(lf);
+        }
+        const int runs = 4 + int(next() % 6);
+        for (int r = 0; r < runs; ++r) {
+            QString text;
+            const int n = 2 + int(next() % 8);
+            for (int w = 0; w < n; ++w) text += words[int(next() % words.size())] + ' ';
+            c.insertText(text, *formats[next() % 7]);
+            written += text.size();
+        }
+        c.insertBlock(QTextBlockFormat(), plain);
+        ++paragraph;
+    }
+}
+
+double Millis(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QGuiApplication app(argc, argv);
+    QTextDocument source;
+    source.setUndoRedoEnabled(false);
+    Build(source, 2800 * 1024);
+    const QByteArray rtfBytes = rtf::WriteRtf(&source);
+    const QString html = source.toHtml();
+    std::printf("body: %lld characters, %d paragraphs; RTF %.1f MB, HTML %.1f MB\n", (long long)source.characterCount(),
+                source.blockCount(), rtfBytes.size() / 1048576.0, html.toUtf8().size() / 1048576.0);
+
+    QElapsedTimer t;
+    QTextDocument fromRtf, fromHtml;
+    t.start();
+    const rtf::ReadResult r = rtf::ReadRtf(rtfBytes, &fromRtf);
+    const double readRtf = Millis(t);
+    t.start();
+    fromHtml.setHtml(html);
+    const double readHtml = Millis(t);
+    if (!r.Ok || fromRtf.toPlainText() != source.toPlainText()) {
+        std::fprintf(stderr, "the RTF read back differs\n");
+        return 1;
+    }
+
+    t.start();
+    const QByteArray again = rtf::WriteRtf(&fromRtf);
+    const double writeRtf = Millis(t);
+    t.start();
+    const QString htmlAgain = fromRtf.toHtml();
+    const double writeHtml = Millis(t);
+
+    std::printf("read:  RTF %.0f ms, setHtml %.0f ms, ratio %.2f (goal <= 0.5)\n", readRtf, readHtml, readRtf / readHtml);
+    std::printf("write: RTF %.0f ms, toHtml %.0f ms, ratio %.2f (goal <= 0.5)\n", writeRtf, writeHtml, writeRtf / writeHtml);
+    std::printf("stable: %s\n", again == rtfBytes ? "yes" : "no");
+    return again.size() > 0 && htmlAgain.size() > 0 ? 0 : 1;
+}

@@ -1,0 +1,79 @@
+// Which editor and tree commands are available, recomputed on every idle pass.
+#include "app/TMainForm.h"
+
+#include "document/CNote.h"
+#include "platform/richedit/TRxRichEdit.h"
+#include "platform/tree/TMirTree.h"
+#include "platform/tree/TTreeNode.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+
+void TMainForm::UpdateEditCommands()
+{
+    const int lines = Note->LineCount();
+    const bool hasSelection = Note->SelLength() > 0;
+    SetEnabled({"Undo", "Undo1"}, Note->CanUndo());
+    SetEnabled({"Redo", "Redo1"}, Note->CanRedo());
+    SetEnabled({"EditCut", "EditCut1", "EditCut2", "EditCopy", "EditCopy1", "EditCopy2", "CopyToFile"}, hasSelection);
+    const bool canPaste = Note->CanPaste();
+    SetEnabled({"EditPaste", "EditPaste1", "EditPaste2", "PasteSpecial", "PasteSpecial1"}, canPaste);
+    SetEnabled({"SelectAll", "SelectAll1"}, lines > 0);
+
+    auto undoName = [](int kind) { return kind >= 0 && kind < int(UndoNames.size()) ? UndoNames[kind] : QString(); };
+    const QString undo = QStringLiteral("Undo ") + undoName(Note->UndoKind());
+    const QString redo = QStringLiteral("Redo ") + undoName(Note->RedoKind());
+    for (const char* n : {"Undo", "Undo1"})
+        if (QAction* a = Control(QString::fromLatin1(n)); a && a->text() != undo)
+            a->setText(undo);
+    for (const char* n : {"Redo", "Redo1"})
+        if (QAction* a = Control(QString::fromLatin1(n)); a && a->text() != redo)
+            a->setText(redo);
+
+    const QPoint caret = Note->CaretPos();
+    SetText(StatusLine, QStringLiteral("Ln %1").arg(caret.y() + 1));
+    SetText(StatusColumn, QStringLiteral("Col %1").arg(caret.x() + 1));
+    SetText(StatusLineCount, QStringLiteral("%1 Line(s)").arg(lines));
+
+    UpdatingControls = true;
+    SetEnabled({"SaveToFile", "SaveToFile1"}, lines > 0);
+    UpdatingControls = false;
+}
+
+void TMainForm::UpdateTreeCommands()
+{
+    TTreeNode* node = Nodes().Selected();
+    if (Searching)
+        return;
+    SetText(StatusNoteCount, QStringLiteral("%1 Note(s)").arg(Nodes().Count()));
+    if (!node)
+        return;
+
+    TTreeNode* parent = node->Parent();
+    const bool hasParent = parent != nullptr;
+    const bool hasChildren = node->HasChildren();
+    const bool expanded = node->Expanded();
+    const int index = node->Index();
+    const bool clip = !TreeClipFile.isEmpty() && QFileInfo::exists(TreeClipFile);
+    const bool many = Nodes().Count() > 1;
+
+    SetEnabled({"AddAfter", "AddAfter1", "AddAfter2", "AddBefore", "AddBefore1", "AddBefore2",
+                "DeleteSelected", "DeleteSelected1", "DeleteSelected2", "CutSelected", "CutSelected1",
+                "ImportAfter", "ImportAfter1", "ImportBefore", "ImportBefore1"}, hasParent);
+    SetEnabled({"DeleteChildren", "DeleteChildren1", "DeleteChildren2", "SortSelectedOneLevel",
+                "SortSelectedOneLevel1", "SortSelectedAllLevels", "SortSelectedAllLevels1", "CutChildren",
+                "CutChildren1", "CopyChildren", "CopyChildren1", "ExportChildren", "ExportChildren1"}, hasChildren);
+    SetEnabled({"ExpandSelected", "ExpandSelected1", "ExpandSelected2", "ExpandAllLevels", "ExpandAllLevels1"},
+               hasChildren && !expanded);
+    SetEnabled({"CollapseSelected", "CollapseSelected1", "CollapseSelected2", "CollapseAllLevels", "CollapseAllLevels1"},
+               hasChildren && expanded);
+    SetEnabled({"ExpandAllInTheTree", "ExpandAllInTheTree1", "CollapseAllInTheTree", "CollapseAllInTheTree1"}, many);
+    SetEnabled({"MoveUp", "MoveUp1", "MoveUp2", "MoveRight", "MoveRight1", "MoveRight2"}, hasParent && index > 0);
+    SetEnabled({"MoveDown", "MoveDown1", "MoveDown2"}, hasParent && index < parent->Count() - 1);
+    SetEnabled({"MoveLeft", "MoveLeft1", "MoveLeft2"}, hasParent && parent->Parent() != nullptr);
+    SetEnabled({"SortAllInTheTree", "SortAllInTheTree1"}, Nodes().Count() > 0);
+    SetEnabled({"PasteAfter", "PasteAfter1", "PasteBefore", "PasteBefore1"}, hasParent && clip);
+    SetEnabled({"PasteAsChildren", "PasteAsChildren1"}, clip);
+}

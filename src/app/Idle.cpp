@@ -1,0 +1,156 @@
+// The idle pass: after each burst of events the window is made to agree with the state.
+#include "app/TMainForm.h"
+
+#include "platform/richedit/TRxRichEdit.h"
+#include "platform/tree/TMirTree.h"
+#include "platform/ui/IdleDriver.h"
+#include "platform/ui/TTimer.h"
+
+#include <QApplication>
+#include <QGroupBox>
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+void TMainForm::SetEnabled(std::initializer_list<const char*> names, bool enabled)
+{
+    for (const char* n : names)
+        if (QAction* a = Control(QString::fromLatin1(n)); a && a->isEnabled() != enabled)
+            a->setEnabled(enabled);
+}
+
+void TMainForm::SetChecked(std::initializer_list<const char*> names, bool checked)
+{
+    for (const char* n : names)
+        if (QAction* a = Control(QString::fromLatin1(n)); a && a->isCheckable() && a->isChecked() != checked)
+            a->setChecked(checked);
+}
+
+void TMainForm::SetVisible(QAction* action, bool visible)
+{
+    if (action && action->isVisible() != visible)
+        action->setVisible(visible);
+}
+
+void TMainForm::SetText(QLabel* label, const QString& text)
+{
+    if (label && label->text() != text)
+        label->setText(text);
+}
+
+void TMainForm::ApplicationIdle()
+{
+    // A pass inside a long command's own modal window leaves busy mode on: the command has not
+    // returned yet, and its input must stay blocked until it has.
+    if (!Busy())
+        EnableUserInterface();
+    UpdateEditCommands();
+    UpdateTreeCommands();
+    UpdateTitleAndRecentFiles();
+    UpdateViewState();
+    if (!Busy())
+        SetText(StatusActivity, QStringLiteral("Ready"));
+}
+
+void TMainForm::DisableUserInterface()
+{
+    FFocusBeforeBusy = QApplication::focusWidget();
+    for (QWidget* w : {static_cast<QWidget*>(ToolBar), static_cast<QWidget*>(TreeBar),
+                       static_cast<QWidget*>(EditBar), BackPanel})
+        w->setEnabled(false);
+    for (QMenu* m : FTopMenus)
+        m->menuAction()->setEnabled(false);
+    FUserInterfaceDisabled = true;
+}
+
+void TMainForm::EnableUserInterface()
+{
+    if (!FUserInterfaceDisabled)
+        return;
+    FUserInterfaceDisabled = false;
+    for (QWidget* w : {static_cast<QWidget*>(ToolBar), static_cast<QWidget*>(TreeBar),
+                       static_cast<QWidget*>(EditBar), BackPanel})
+        w->setEnabled(true);
+    for (QMenu* m : FTopMenus)
+        m->menuAction()->setEnabled(true);
+    // Disabling took the focus away; give it back where it was.
+    if (FFocusBeforeBusy && FFocusBeforeBusy->isEnabled() && FFocusBeforeBusy->isVisible())
+        FFocusBeforeBusy->setFocus();
+    FFocusBeforeBusy = nullptr;
+}
+
+void TMainForm::UpdateTitleAndRecentFiles()
+{
+    const QString caption = AppTitle + QStringLiteral(" - [ ") + DocumentName +
+                            (Modified ? QStringLiteral(" *]") : QStringLiteral(" ]"));
+    if (windowTitle() != caption)
+        setWindowTitle(caption);
+    SetEnabled({"Save", "Save1"}, Modified);
+    Timer->SetEnabled(Modified);
+
+    SetVisible(RecentFile[0], false);
+    // Entries whose file has gone are dropped; the ones below move up.
+    for (int p = 1; p < 9; ++p) {
+        while (!RecentFile[p]->text().isEmpty() && !QFileInfo::exists(RecentFile[p]->text())) {
+            for (int q = p; q < 8; ++q)
+                RecentFile[q]->setText(RecentFile[q + 1]->text());
+            RecentFile[8]->setText(QString());
+        }
+    }
+    for (int p = 1; p < 9; ++p)
+        SetVisible(RecentFile[p], !RecentFile[p]->text().isEmpty());
+    SetVisible(RecentFiles, !RecentFile[1]->text().isEmpty());
+}
+
+void TMainForm::UpdateViewState()
+{
+    SetText(StatusCaps, CapsLockOn && CapsLockOn() ? QStringLiteral("CAP") : QString());
+    SetText(StatusNum, NumLockOn && NumLockOn() ? QStringLiteral("NUM") : QStringLiteral("   "));
+
+    auto checked = [this](const char* name) {
+        QAction* a = Control(QString::fromLatin1(name));
+        return a && a->isChecked();
+    };
+    auto setBarHeight = [](QToolBar* bar, int h) {
+        if (bar->height() != h || bar->minimumHeight() != h)
+            bar->setFixedHeight(h);
+    };
+    setBarHeight(ToolBar, checked("ViewToolBar") ? 24 : 1);
+    const bool autoSwitch = checked("AutoSwitchToolbar");
+    const bool treeFocus = Tree->hasFocus() || Tree->IsEditing();
+    if (!autoSwitch) {
+        setBarHeight(TreeBar, checked("ViewTreeBar") ? 24 : 1);
+        setBarHeight(EditBar, checked("ViewEditBar") ? 24 : 1);
+    } else {
+        if (treeFocus) {
+            setBarHeight(TreeBar, 24);
+            setBarHeight(EditBar, 1);
+        }
+        if (Note->hasFocus()) {
+            setBarHeight(TreeBar, 1);
+            setBarHeight(EditBar, 24);
+        }
+    }
+    SetEnabled({"ViewTreeBar", "ViewEditBar", "ViewTreeBar1", "ViewEditBar1"}, !autoSwitch);
+    const bool bookmarks = checked("ViewBookmarkBar");
+    if (BookmarkPanel->isVisibleTo(BackPanel) != bookmarks)
+        BookmarkPanel->setVisible(bookmarks);
+    SetChecked({"ViewBookmarkBar1"}, bookmarks);
+    const bool status = checked("ViewStatusBar");
+    if (statusBar()->isVisibleTo(this) != status)
+        statusBar()->setVisible(status);
+
+    auto setCaptionColor = [](QGroupBox* box, bool focused) {
+        const QString sheet = focused ? QStringLiteral("QGroupBox::title { color: blue; }") : QString();
+        if (box->styleSheet() != sheet)
+            box->setStyleSheet(sheet);
+    };
+    setCaptionColor(TreeGroup, treeFocus);
+    setCaptionColor(NoteGroup, Note->hasFocus());
+    SetChecked({"ChangeAttrWithChildren", "ChangeAttrWithChildren1", "ChangeAttrWithChildren2"}, ChangeWithChildren);
+}

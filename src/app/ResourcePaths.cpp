@@ -1,0 +1,19 @@
+#include "app/ResourcePaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+QString ResourceDir()
+{
+    static const QString dir = [] {
+        const QDir exe(QCoreApplication::applicationDirPath());
+        const QString installed = exe.absoluteFilePath(QStringLiteral("../" MT_INSTALL_DATADIR));
+        if (QFileInfo(installed).isDir())
+            return QDir(installed).absolutePath();
+        return QStringLiteral(MT_SOURCE_RESOURCES);
+    }();
+    return dir;
+}
+
+QString ResourcePath(const QString& relative) { return QDir(ResourceDir()).absoluteFilePath(relative); }

@@ -1,0 +1,7 @@
+#pragma once
+// The program's own files (icons, help, the guide document, default templates): installed under
+// share/mirtanel2000 beside bin/, or the source tree's resources/ when run from the build folder.
+#include <QString>
+
+QString ResourceDir();
+QString ResourcePath(const QString& relative);

@@ -1,0 +1,129 @@
+// Start-up and shutdown of the main window.
+#include "app/TMainForm.h"
+
+#include "document/CNote.h"
+#include "document/TZlib.h"
+#include "platform/richedit/TRxRichEdit.h"
+#include "platform/tree/TMirTree.h"
+#include "platform/tree/TTreeNode.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/IdleDriver.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QStandardPaths>
+
+namespace {
+// The notes clipboard file lives in the user's private runtime folder, never in a shared one.
+QString TreeClipPath()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty())
+        base = QDir::tempPath();
+    return QDir(base).absoluteFilePath(QStringLiteral("Mirtanel 2000/TreeClip.MC2"));
+}
+}
+
+void TMainForm::ApplyTreeAndNoteFonts()
+{
+    QFont treeFont = TreeFont.ToQFont();
+    if (Tree->font() != treeFont)
+        Tree->setFont(treeFont);
+    QPalette tp = Tree->palette();
+    tp.setColor(QPalette::Base, ColorToQColor(TreeColor, QApplication::palette()));
+    tp.setColor(QPalette::Text, ColorToQColor(TreeFont.Color, QApplication::palette()));
+    Tree->setPalette(tp);
+
+    Note->setFont(NoteFont.ToQFont());
+    Note->SetDefaultTextColor(NoteFont.Color);
+    Note->SetBackgroundColor(NoteColor);
+}
+
+void TMainForm::InitNoteEditor()
+{
+    LoadingNote = true;
+    Note->Clear();
+    LoadingNote = false;
+    if (FontName) {
+        FontName->clear();
+        FontName->addItems(QFontDatabase::families());
+    }
+}
+
+void TMainForm::FormCreate()
+{
+    LoadingNote = UpdatingControls = AllowProtectChange = AutoSavePending = UpdatingTreeColors = false;
+    FirstPaint = true;
+    // The fonts the settings give when none are stored yet.
+    TreeFont = TFontValue{QStringLiteral("Arial"), 12, 0, clBlack};
+    TreeColor = clWindow;
+    NoteFont = TFontValue{QStringLiteral("Arial"), 12, 0, clBlack};
+    NoteColor = clWindow;
+    ApplyTreeAndNoteFonts();
+    DocumentOpenFilter = QStringLiteral("Mirtanel 2000 File(*.MT2)|*.MT2|Mirtanel V1 File(*.MT1)|*.MT1");
+    DocumentSaveFilter = QStringLiteral("Mirtanel 2000 File(*.MT2)|*.MT2");
+    TreeClipFilter = QStringLiteral("Mirtanel Tree Clip File(*.MC2)|*.MC2");
+    Searching = false;
+    Modified = false;
+    DocumentName.clear();
+    ExeDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
+    Compressor = std::make_unique<TZlib>();
+    // The window keeps painting while bodies are packed; no idle pass runs inside the pump.
+    Compressor->OnPump = [this] {
+        TIdleDriver::TSuspend suspend(FIdle);
+        QCoreApplication::processEvents();
+    };
+    InitNoteEditor();
+
+    // The first document: the command line's file, else the most recent one, else a new one.
+    bool opened = false;
+    const QString& commandLine = Startup.CommandLine;
+    if (!commandLine.isEmpty() && QFileInfo(commandLine).isFile() && LoadDocument(commandLine)) {
+        DocumentName = commandLine;
+        AddRecentFile(DocumentName);
+        opened = true;
+    }
+    if (!opened) {
+        const QString recent = RecentFile[0]->text();
+        if (!recent.isEmpty() && QFileInfo(recent).isFile() && LoadDocument(recent)) {
+            DocumentName = recent;
+            opened = true;
+        }
+    }
+    if (!opened) {
+        NewDocument();
+        DocumentName = QStringLiteral("Untitled");
+    }
+    Modified = false;
+
+    TreeClipFile = TreeClipPath();
+    Tree->setFocus();
+    FIdle->RunNow();
+}
+
+void TMainForm::FormPaint()
+{
+    if (!FirstPaint)
+        return;
+    FirstPaint = false;
+    if (Startup.HideAtStart && AutoMinimize)
+        QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
+}
+
+bool TMainForm::FormCloseQuery()
+{
+    const int answer = Dialogs().MessageBox(QStringLiteral("Are you sure you want to quit?"), AppTitle,
+                                            mbYesNoCancel, mrNo, miQuestion);
+    return answer == mrYes && QuerySaveChanges();
+}
+
+void TMainForm::FormClose()
+{
+    // The notes clipboard does not outlive the program.
+    if (!TreeClipFile.isEmpty() && QFileInfo::exists(TreeClipFile))
+        QFile::remove(TreeClipFile);
+}

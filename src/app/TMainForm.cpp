@@ -1,0 +1,412 @@
+// The main window's construction: layout, controls from the action table, status bar, and the
+// one place every command runs through.
+#include "app/TMainForm.h"
+
+#include "app/LastResort.h"
+#include "app/ResourcePaths.h"
+#include "document/CNote.h"
+#include "document/TZlib.h"
+#include "platform/richedit/TRxRichEdit.h"
+#include "platform/tree/TMirTree.h"
+#include "platform/tree/TTreeNode.h"
+#include "platform/shell/LockKeys.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/IdleDriver.h"
+#include "platform/ui/TTimer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <map>
+
+const QString AppTitle = QStringLiteral("Mirtanel 2000");
+const std::array<QString, 6> UndoNames = {QString(), QStringLiteral("Typing"), QStringLiteral("Delete"),
+                                          QStringLiteral("DragDrop"), QStringLiteral("Cut"), QStringLiteral("Paste")};
+
+namespace {
+
+const QStringList TopMenuCaptions = {QStringLiteral("&File"),   QStringLiteral("&Tree"),   QStringLiteral("&Note"),
+                                     QStringLiteral("&View"),   QStringLiteral("&Format"), QStringLiteral("Bookmark"),
+                                     QStringLiteral("&Search"), QStringLiteral("&Tools"),  QStringLiteral("&Help")};
+
+// Icons come from the desktop's theme when it has one, else from the style's own set; a button
+// without either shows its text.
+QIcon RowIcon(const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    static const std::map<QString, QStyle::StandardPixmap> standard = {
+        {QStringLiteral("document-new"), QStyle::SP_FileIcon},
+        {QStringLiteral("document-open"), QStyle::SP_DialogOpenButton},
+        {QStringLiteral("document-save"), QStyle::SP_DialogSaveButton},
+        {QStringLiteral("go-up"), QStyle::SP_ArrowUp},
+        {QStringLiteral("go-down"), QStyle::SP_ArrowDown},
+        {QStringLiteral("go-previous"), QStyle::SP_ArrowLeft},
+        {QStringLiteral("go-next"), QStyle::SP_ArrowRight},
+        {QStringLiteral("edit-delete"), QStyle::SP_TrashIcon},
+        {QStringLiteral("help-contents"), QStyle::SP_DialogHelpButton},
+        {QStringLiteral("edit-find"), QStyle::SP_FileDialogContentsView},
+        {QStringLiteral("list-add"), QStyle::SP_FileDialogNewFolder},
+    };
+    QIcon icon = QIcon::fromTheme(name);
+    if (icon.isNull()) {
+        const auto it = standard.find(name);
+        if (it != standard.end())
+            icon = QApplication::style()->standardIcon(it->second);
+    }
+    return icon;
+}
+
+} // namespace
+
+TStartup ParseCommandLine(const QStringList& arguments)
+{
+    TStartup s;
+    QStringList path;
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("/hide"))
+            s.HideAtStart = true;
+        else
+            path << arguments.at(i);
+    }
+    s.CommandLine = path.join(QLatin1Char(' '));
+    return s;
+}
+
+TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(parent), Startup(startup)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(AppTitle);
+    setWindowIcon(QIcon(ResourcePath(QStringLiteral("icons/mirtanel.png"))));
+    resize(780, 560);
+    SetDialogParent(this);
+    BuildLayout();
+    TControlRows rows = ShellControlRows();
+    for (auto&& more : {DocumentControlRows()})
+        rows.insert(rows.end(), more.begin(), more.end());
+    BuildControls(rows);
+    // The editor keeps its own standard menu until the window gives it one.
+    if (!NotePopup->isEmpty())
+        Note->setContextMenuPolicy(Qt::CustomContextMenu);
+    BuildStatusBar();
+    for (int i = 0; i < 9; ++i)
+        RecentFile[i] = Control(QStringLiteral("RecentFile%1").arg(i + 1));
+    RecentFiles = Control(QStringLiteral("RecentFiles"));
+    Timer = new TTimer(this);
+    Timer->OnTimer = [this] { AutoSavePending = true; };
+    CapsLockOn = [] { return ReadLockKeys().CapsLock; };
+    NumLockOn = [] { return ReadLockKeys().NumLock; };
+    // The view checks start as the settings' defaults have them.
+    for (const char* name : {"ViewToolBar", "ViewEditBar", "ViewStatusBar", "ViewBookmarkBar", "AutoSwitchToolbar"})
+        if (QAction* a = Control(QString::fromLatin1(name)))
+            a->setChecked(true);
+    FIdle = new TIdleDriver([this] { ApplicationIdle(); }, this);
+    FormCreate();
+}
+
+TMainForm::~TMainForm()
+{
+    // The tree's records go with their nodes, through the deletion handler.
+    if (Tree)
+        Nodes().Clear();
+    SetDialogParent(nullptr);
+}
+
+TTreeNodes& TMainForm::Nodes() const { return *Tree->Items(); }
+
+CNote* TMainForm::SelectedNote() const { return NoteOf(Nodes().Selected()); }
+
+QAction* TMainForm::Control(const QString& name) const { return FControls.value(name, nullptr); }
+
+QMenu* TMainForm::TopMenu(const QString& caption) const { return FMenus.value(caption, nullptr); }
+
+void TMainForm::BuildLayout()
+{
+    ToolBar = new QToolBar(QStringLiteral("File Tools Bar"), this);
+    TreeBar = new QToolBar(QStringLiteral("Tree Tools Bar"), this);
+    EditBar = new QToolBar(QStringLiteral("Edit Tools Bar"), this);
+    int i = 0;
+    for (QToolBar* bar : {ToolBar, TreeBar, EditBar}) {
+        bar->setObjectName(i == 0 ? QStringLiteral("ToolBar") : i == 1 ? QStringLiteral("TreeBar") : QStringLiteral("EditBar"));
+        bar->setMovable(false);
+        bar->setFloatable(false);
+        bar->setIconSize(QSize(16, 16));
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        bar->setContextMenuPolicy(Qt::PreventContextMenu);
+        if (i > 0)
+            addToolBarBreak();
+        addToolBar(Qt::TopToolBarArea, bar);
+        ++i;
+    }
+    FBars.insert(QStringLiteral("#ToolBar"), ToolBar);
+    FBars.insert(QStringLiteral("#TreeBar"), TreeBar);
+    FBars.insert(QStringLiteral("#EditBar"), EditBar);
+
+    BackPanel = new QWidget(this);
+    BackPanel->setObjectName(QStringLiteral("BackPanel"));
+    auto* back = new QVBoxLayout(BackPanel);
+    back->setContentsMargins(2, 2, 2, 2);
+
+    Splitter1 = new QSplitter(Qt::Horizontal, BackPanel);
+    TreeGroup = new QGroupBox(QStringLiteral("Tree"), Splitter1);
+    TreeGroup->setObjectName(QStringLiteral("TreeGroup"));
+    auto* treeLayout = new QVBoxLayout(TreeGroup);
+    treeLayout->setContentsMargins(4, 4, 4, 4);
+    Tree = new TMirTree(TreeGroup);
+    Tree->setObjectName(QStringLiteral("Tree"));
+    treeLayout->addWidget(Tree);
+
+    NoteGroup = new QGroupBox(QStringLiteral("Note"), Splitter1);
+    NoteGroup->setObjectName(QStringLiteral("NoteGroup"));
+    auto* noteLayout = new QVBoxLayout(NoteGroup);
+    noteLayout->setContentsMargins(4, 4, 4, 4);
+    Note = new TRxRichEdit(NoteGroup);
+    Note->setObjectName(QStringLiteral("Note"));
+    noteLayout->addWidget(Note);
+    Splitter1->addWidget(TreeGroup);
+    Splitter1->addWidget(NoteGroup);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({220, 540});
+    back->addWidget(Splitter1, 1);
+
+    BookmarkPanel = new QWidget(BackPanel);
+    BookmarkPanel->setObjectName(QStringLiteral("BookmarkPanel"));
+    BookmarkPanel->setFixedHeight(40);
+    BookmarkPanel->hide();
+    back->addWidget(BookmarkPanel);
+    setCentralWidget(BackPanel);
+
+    TreePopup = new QMenu(Tree);
+    TreePopup->setObjectName(QStringLiteral("TreePopup"));
+    NotePopup = new QMenu(Note);
+    NotePopup->setObjectName(QStringLiteral("NotePopup"));
+    FMenus.insert(QStringLiteral("@TreePopup"), TreePopup);
+    FMenus.insert(QStringLiteral("@NotePopup"), NotePopup);
+    Tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        if (!TreePopup->isEmpty() && !Busy())
+            TreePopup->popup(Tree->viewport()->mapToGlobal(p));
+    });
+    connect(Note, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        if (!NotePopup->isEmpty() && !Busy())
+            NotePopup->popup(Note->viewport()->mapToGlobal(p));
+    });
+
+    for (const QString& caption : TopMenuCaptions) {
+        QMenu* m = menuBar()->addMenu(caption);
+        FMenus.insert(caption, m);
+        FTopMenus << m;
+    }
+
+    // The tree's record callbacks.
+    TTreeNodes& nodes = Nodes();
+    nodes.OnChanging = [this](TTreeNode* n, bool& allow) { TreeChanging(n, allow); };
+    nodes.OnChange = [this](TTreeNode* n) { TreeChange(n); };
+    nodes.OnDeletion = [this](TTreeNode* n) { TreeDeletion(n); };
+    nodes.OnEdited = [this](TTreeNode* n, QString& s) { TreeEdited(n, s); };
+    Tree->OnGetDrawFont = [this](TMirTree* t, TTreeNode* n) { TreeGetDrawFont(t, n); };
+    Tree->OnGetDrawColors = [this](TMirTree* t, TTreeNode* n) { TreeGetDrawColors(t, n); };
+
+    Note->OnProtectChange = [this](int s, int e, bool& allow) { NoteProtectChange(s, e, allow); };
+    Note->IsWindowShortcut = [this](const QKeySequence& k) { return IsWindowShortcut(k); };
+    connect(Note, &TRxRichEdit::Changed, this, &TMainForm::NoteChange);
+}
+
+void TMainForm::BuildControls(const TControlRows& input)
+{
+    TControlRows rows = input;
+    std::stable_sort(rows.begin(), rows.end(), [](const TControlRow& a, const TControlRow& b) {
+        // Submenus first, so their items find them; then by place and order.
+        if ((a.Kind == TRowKind::Submenu) != (b.Kind == TRowKind::Submenu))
+            return a.Kind == TRowKind::Submenu;
+        if (a.Place != b.Place)
+            return a.Place < b.Place;
+        return a.Order < b.Order;
+    });
+    // Submenus must be laid out among their siblings by order, so place them in a second sweep.
+    struct Pending { QString Place; int Order; QAction* Action; QWidget* Widget; bool IsSeparator; };
+    std::vector<Pending> placed;
+
+    for (const TControlRow& r : rows) {
+        if (r.Kind == TRowKind::Submenu) {
+            auto* sub = new QMenu(r.Caption, this);
+            const QString path = r.Place + QLatin1Char('|') + QString(r.Caption).remove(QLatin1Char('&'));
+            FMenus.insert(path, sub);
+            placed.push_back({r.Place, r.Order, sub->menuAction(), nullptr, false});
+            continue;
+        }
+        if (r.Kind == TRowKind::Separator) {
+            if (r.Name.isEmpty()) {
+                placed.push_back({r.Place, r.Order, nullptr, nullptr, true});
+            } else {
+                // A named separator is shown and hidden by the refresh.
+                auto* a = new QAction(this);
+                a->setObjectName(r.Name);
+                a->setSeparator(true);
+                FControls.insert(r.Name, a);
+                placed.push_back({r.Place, r.Order, a, nullptr, false});
+            }
+            continue;
+        }
+        if (r.Kind == TRowKind::Widget) {
+            placed.push_back({r.Place, r.Order, nullptr, r.Factory ? r.Factory(this) : nullptr, false});
+            continue;
+        }
+        auto* a = new QAction(this);
+        a->setObjectName(r.Name);
+        const bool onBar = r.Place.startsWith(QLatin1Char('#'));
+        a->setText(onBar ? (r.Caption.isEmpty() ? r.Hint : r.Caption) : r.Caption);
+        if (!r.Hint.isEmpty()) {
+            a->setToolTip(r.Hint);
+            a->setStatusTip(QString(r.Hint).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        }
+        a->setIcon(RowIcon(r.Icon));
+        a->setCheckable(r.Checkable);
+        if (!r.Shortcut.isEmpty()) {
+            a->setShortcut(r.Shortcut);
+            a->setShortcutContext(r.WindowWide ? Qt::WindowShortcut : Qt::WidgetWithChildrenShortcut);
+        }
+        const TCommandHandler handler = r.Handler;
+        if (handler)
+            connect(a, &QAction::triggered, this, [this, handler, a] { RunCommand(handler, a); });
+        FControls.insert(r.Name, a);
+        placed.push_back({r.Place, r.Order, a, nullptr, false});
+    }
+
+    std::stable_sort(placed.begin(), placed.end(), [](const Pending& a, const Pending& b) {
+        if (a.Place != b.Place)
+            return a.Place < b.Place;
+        return a.Order < b.Order;
+    });
+    for (const Pending& p : placed) {
+        if (QToolBar* bar = FBars.value(p.Place, nullptr)) {
+            if (p.IsSeparator)
+                bar->addSeparator();
+            else if (p.Widget)
+                bar->addWidget(p.Widget);
+            else if (p.Action)
+                bar->addAction(p.Action);
+            continue;
+        }
+        QMenu* menu = FMenus.value(p.Place, nullptr);
+        if (!menu)
+            continue;
+        if (p.IsSeparator) {
+            menu->addSeparator();
+        } else if (p.Action) {
+            menu->addAction(p.Action);
+            // A context-menu shortcut acts only while its control has the focus.
+            if (p.Place.startsWith(QLatin1Char('@')) && !p.Action->shortcut().isEmpty()) {
+                QWidget* owner = p.Place.startsWith(QLatin1String("@TreePopup")) ? static_cast<QWidget*>(Tree)
+                                                                                   : static_cast<QWidget*>(Note);
+                owner->addAction(p.Action);
+            } else if (!p.Action->shortcut().isEmpty()) {
+                addAction(p.Action);   // window-wide, also while the menus are closed
+            }
+        }
+    }
+}
+
+void TMainForm::BuildStatusBar()
+{
+    struct PanelDef { const char* Name; int Width; Qt::Alignment Align; bool Bevel; const char* Text; };
+    static const PanelDef defs[9] = {
+        {"StatusActivity", 150, Qt::AlignLeft | Qt::AlignVCenter, true, "Ready"},
+        {"StatusNoteCount", 80, Qt::AlignCenter, true, ""},
+        {"StatusLine", 50, Qt::AlignCenter, true, ""},
+        {"StatusColumn", 55, Qt::AlignCenter, true, ""},
+        {"StatusLineCount", 70, Qt::AlignCenter, true, ""},
+        {"StatusInsertMode", 30, Qt::AlignCenter, true, "INS"},
+        {"StatusCaps", 30, Qt::AlignCenter, true, ""},
+        {"StatusNum", 35, Qt::AlignCenter, true, ""},
+        {"StatusFixedText", 100, Qt::AlignCenter, false, "Mirtanel 2000"},
+    };
+    QStatusBar* bar = statusBar();
+    bar->setSizeGripEnabled(false);
+    for (int i = 0; i < 9; ++i) {
+        auto* l = new QLabel(QString::fromLatin1(defs[i].Text), bar);
+        l->setObjectName(QString::fromLatin1(defs[i].Name));
+        l->setAlignment(defs[i].Align);
+        l->setMinimumWidth(defs[i].Width);
+        if (defs[i].Bevel)
+            l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        bar->addWidget(l, i == 8 ? 1 : 0);
+        StatusPanels[i] = l;
+    }
+    StatusActivity = StatusPanels[0];
+    StatusNoteCount = StatusPanels[1];
+    StatusLine = StatusPanels[2];
+    StatusColumn = StatusPanels[3];
+    StatusLineCount = StatusPanels[4];
+    StatusInsertMode = StatusPanels[5];
+    StatusCaps = StatusPanels[6];
+    StatusNum = StatusPanels[7];
+    StatusFixedText = StatusPanels[8];
+}
+
+void TMainForm::SetActivity(const QString& text)
+{
+    if (StatusActivity->text() != text) {
+        StatusActivity->setText(text);
+        StatusActivity->repaint();
+    }
+}
+
+bool TMainForm::IsWindowShortcut(const QKeySequence& keys) const
+{
+    for (QAction* a : actions())
+        if (a->shortcut() == keys && a->shortcutContext() == Qt::WindowShortcut)
+            return true;
+    return false;
+}
+
+void TMainForm::RunCommand(TCommandHandler handler, QAction* sender)
+{
+    // While a long command runs (its events pumped between chunks), no other command starts.
+    if (Busy() || FUserInterfaceDisabled)
+        return;
+    QAction* outer = FCommandSender;
+    FCommandSender = sender;
+    RunGuarded(QStringLiteral("command"), [&] { (this->*handler)(); });
+    FCommandSender = outer;
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    if (Busy() || FClosing) {
+        event->ignore();
+        return;
+    }
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FClosing = true;
+    FormClose();
+    event->accept();
+}
+
+void TMainForm::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    FormPaint();
+}
+
+bool TMainForm::event(QEvent* event)
+{
+    return QMainWindow::event(event);
+}

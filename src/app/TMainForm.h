@@ -1,0 +1,242 @@
+#pragma once
+// The main window: owns the document state, the tree, the note editor and every command for the
+// program's whole run. Its handlers are defined in the folder of the subsystem they belong to
+// (src/document/..., src/editor/..., src/app/...); this header groups them the same way.
+#include "app/ActionTable.h"
+#include "document/BookmarkTables.h"
+#include "platform/values/TColor.h"
+#include "platform/values/TFontValue.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+class CNote;
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QTabBar;
+class QToolBar;
+class QToolButton;
+class TMirTree;
+class TRxRichEdit;
+class TTreeNode;
+class TTreeNodes;
+class TIdleDriver;
+class TTimer;
+class TZlib;
+struct TDocumentContext;
+
+// What the command line asked for.
+struct TStartup {
+    QString CommandLine;     // tried as the path of the document to open
+    bool HideAtStart = false;
+};
+
+// Parses the program's arguments: "/hide" counts only as a whole argument; the other arguments,
+// joined by blanks, form the document path.
+TStartup ParseCommandLine(const QStringList& arguments);
+
+extern const QString AppTitle;                // "Mirtanel 2000"
+extern const std::array<QString, 6> UndoNames; // indexed by the editor's undo kind
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(const TStartup& startup, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // ---- Components (named as the layout names them) --------------------------------------
+    TMirTree* Tree = nullptr;
+    TRxRichEdit* Note = nullptr;
+    QWidget* BackPanel = nullptr;
+    QGroupBox* TreeGroup = nullptr;
+    QGroupBox* NoteGroup = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QWidget* BookmarkPanel = nullptr;
+    QToolBar* ToolBar = nullptr;
+    QToolBar* TreeBar = nullptr;
+    QToolBar* EditBar = nullptr;
+    QMenu* TreePopup = nullptr;
+    QMenu* NotePopup = nullptr;
+    QComboBox* FontName = nullptr;
+    QComboBox* TreeFontName = nullptr;
+    std::array<QLabel*, 9> StatusPanels{};
+    QLabel* StatusActivity = nullptr;
+    QLabel* StatusNoteCount = nullptr;
+    QLabel* StatusLine = nullptr;
+    QLabel* StatusColumn = nullptr;
+    QLabel* StatusLineCount = nullptr;
+    QLabel* StatusInsertMode = nullptr;
+    QLabel* StatusCaps = nullptr;
+    QLabel* StatusNum = nullptr;
+    QLabel* StatusFixedText = nullptr;
+    TTimer* Timer = nullptr;                 // the auto-save timer
+    std::unique_ptr<TZlib> Compressor;        // packs and unpacks note bodies
+    std::array<QAction*, 9> RecentFile{};   // RecentFile1 .. RecentFile9 (index 0 = RecentFile1)
+    QAction* RecentFiles = nullptr;          // the separator before them
+
+    // A control by its layout name ("AddAfter", "AddAfter1", "AddAfter2"); nullptr when absent.
+    QAction* Control(const QString& name) const;
+    QMenu* TopMenu(const QString& caption) const;
+    const QList<QMenu*>& TopMenus() const { return FTopMenus; }
+
+    // Writes an activity text into the first status panel and shows it at once.
+    void SetActivity(const QString& text);
+
+    // ---- Document state --------------------------------------------------------------------
+    bool Modified = false;
+    QString DocumentName;
+    std::int32_t LastNodeID = 0;
+    QByteArray PasswordVerifier;   // empty: no password; the password itself is never kept
+    QString TreeClipFile;
+    QString ExeDir;
+    QString DocumentOpenFilter, DocumentSaveFilter, TreeClipFilter;
+    CNote* CreatedNote = nullptr;
+    TBookmarkTables Bookmarks;
+
+    // Guard flags.
+    bool LoadingNote = false;
+    bool UpdatingControls = false;
+    bool UpdatingTreeColors = false;
+    bool AllowProtectChange = false;
+    bool Searching = false;
+    bool AutoSavePending = false;
+    bool FirstPaint = true;
+
+    // Settings values used across subsystems.
+    bool CompressionEnabled = true;
+    bool LinksDisabled = false;
+    bool PrintTitleEnabled = true;
+    bool ChangeWithChildren = false;
+    bool AutoMinimize = false;
+    bool ShowTipOnStart = false;
+    QString TemplateDir;
+    TFontValue TreeFont;        // the tree's font and background, kept in the document header
+    TColor TreeColor = clWindow;
+    TFontValue NoteFont;        // the editor's default font and background, likewise
+    TColor NoteColor = clWindow;
+    // Shows TreeFont/TreeColor on the tree and NoteFont/NoteColor in the editor.
+    void ApplyTreeAndNoteFonts();
+
+    TStartup Startup;
+
+    // ---- Shell: start-up and shutdown (src/app/StartupShutdown.cpp) -------------------------
+    void FormCreate();
+    void FormPaint();
+    bool FormCloseQuery();
+    void FormClose();
+    void InitNoteEditor();
+
+    // ---- Shell: idle refresh and busy mode (src/app/Idle.cpp, src/app/CommandRefresh.cpp) ---
+    void ApplicationIdle();
+    void DisableUserInterface();
+    void EnableUserInterface();
+    void UpdateEditCommands();
+    void UpdateTreeCommands();
+    void UpdateTitleAndRecentFiles();
+    void UpdateViewState();
+    bool Busy() const { return FCommandDepth > 0; }
+    // Held by every long command (load, save, clipboard, import/export, templates, drops).
+    class TCommandScope {
+    public:
+        explicit TCommandScope(TMainForm* form) : FForm(form) { ++FForm->FCommandDepth; }
+        ~TCommandScope() { --FForm->FCommandDepth; }
+        TCommandScope(const TCommandScope&) = delete;
+        TCommandScope& operator=(const TCommandScope&) = delete;
+    private:
+        TMainForm* FForm;
+    };
+    TIdleDriver* IdleDriver() const { return FIdle; }
+    // The control whose command is running (a menu item, its popup twin or its button).
+    QAction* CommandSender() const { return FCommandSender; }
+
+    // ---- Note record and body swap (src/document/NoteSwap.cpp) -----------------------------
+    void TreeChanging(TTreeNode* node, bool& allowChange);
+    void TreeChange(TTreeNode* node);
+    void TreeDeletion(TTreeNode* node);
+    void TreeEdited(TTreeNode* node, QString& text);
+    TTreeNode* FindNodeByID(std::int32_t id, TTreeNode* start) const;
+    // Writes the editor's body (only when it changed since it was loaded) and its selection
+    // into the record.
+    void StoreNoteBody(CNote* note);
+    void NoteChange();                     // the editor's change event
+    void NoteProtectChange(int start, int end, bool& allow);
+
+    // ---- Tree painting (src/document/TreeDraw.cpp) -----------------------------------------
+    void TreeGetDrawFont(TMirTree* sender, TTreeNode* node);
+    void TreeGetDrawColors(TMirTree* sender, TTreeNode* node);
+
+    // ---- Document commands (src/document/DocumentCommands.cpp) -----------------------------
+    TDocumentContext DocumentContext();
+    bool LoadDocument(const QString& path);
+    bool SaveDocument(const QString& path);
+    void NewDocument();
+    bool QuerySaveChanges();
+    void AddRecentFile(const QString& path);
+    void ExitClick();
+    // Asks for a document name to save under ("" when cancelled); ".MT2" appended as needed.
+    QString ChooseSaveName(const QString& title);
+
+    // ---- Views (src/app/Views.cpp) ---------------------------------------------------------
+    void ViewToolBarClick();
+    void ViewTreeBarClick();
+    void ViewEditBarClick();
+    void ViewBookmarkBarClick();
+    void ViewStatusBarClick();
+    void AutoSwitchToolbarClick();
+    void SwitchWindowClick();
+
+    // ---- Tree commands (src/document/TreeCommands.cpp) -------------------------------------
+
+    // ---- Bookmarks (src/document/BookmarkCommands.cpp) -------------------------------------
+
+    // ---- Editor commands (src/editor/...) --------------------------------------------------
+
+    // Control state helpers of the refresh: each touches a control only when its state differs.
+    void SetEnabled(std::initializer_list<const char*> names, bool enabled);
+    void SetChecked(std::initializer_list<const char*> names, bool checked);
+    void SetVisible(QAction* action, bool visible);
+    void SetText(QLabel* label, const QString& text);
+
+    // The tool bars' view state and the lock-key probe (replaceable in tests).
+    std::function<bool()> CapsLockOn;
+    std::function<bool()> NumLockOn;
+
+    TTreeNodes& Nodes() const;
+    CNote* SelectedNote() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    friend class TCommandScope;
+    void BuildLayout();
+    void BuildControls(const TControlRows& rows);
+    void BuildStatusBar();
+    void RunCommand(TCommandHandler handler, QAction* sender);
+    bool IsWindowShortcut(const QKeySequence& keys) const;
+
+    QHash<QString, QAction*> FControls;
+    QHash<QString, QMenu*> FMenus;      // by place ("&Tree", "&Tree|Add", "@TreePopup")
+    QList<QMenu*> FTopMenus;
+    QHash<QString, QToolBar*> FBars;
+    TIdleDriver* FIdle = nullptr;
+    int FCommandDepth = 0;
+    QAction* FCommandSender = nullptr;
+    bool FUserInterfaceDisabled = false;
+    QPointer<QWidget> FFocusBeforeBusy;
+    bool FClosing = false;
+};

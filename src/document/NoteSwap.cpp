@@ -1,0 +1,112 @@
+// The swap of note bodies between the tree's records and the editor, and the record's life.
+#include "app/TMainForm.h"
+
+#include "document/CNote.h"
+#include "platform/richedit/TRxRichEdit.h"
+#include "platform/tree/TMirTree.h"
+#include "platform/tree/TTreeNode.h"
+
+#include <QBuffer>
+#include <QTextDocument>
+
+void TMainForm::TreeChanging(TTreeNode*, bool& allowChange)
+{
+    allowChange = true;
+    StoreNoteBody(NoteOf(Nodes().Selected()));
+}
+
+void TMainForm::StoreNoteBody(CNote* note)
+{
+    if (!note)
+        return;
+    AllowProtectChange = true;
+    LoadingNote = true;
+    Note->BeginUpdate();
+    // The body is written back only when it changed since it was loaded, so what the reader
+    // could not represent survives a visit; the selection is always kept.
+    if (Note->ChangedSinceLoad()) {
+        QByteArray rtf;
+        QBuffer out(&rtf);
+        out.open(QIODevice::WriteOnly);
+        Note->StreamMode &= ~smSelection;
+        Note->StreamFormat = sfRichText;
+        Note->SaveToStream(out);
+        note->Content = rtf;
+        Note->document()->setModified(false);
+    }
+    note->SelStart = std::max(0, Note->SelStart());
+    note->SelLength = std::max(0, Note->SelLength());
+    Note->EndUpdate();
+    LoadingNote = false;
+    AllowProtectChange = false;
+}
+
+void TMainForm::TreeChange(TTreeNode* node)
+{
+    CNote* note = NoteOf(node);
+    if (!note)
+        return;
+    LoadingNote = true;
+    AllowProtectChange = true;
+    Note->BeginUpdate();
+    QBuffer in(&note->Content);
+    in.open(QIODevice::ReadOnly);
+    Note->StreamMode &= ~smSelection;
+    Note->StreamFormat = sfRichText;
+    Note->LoadFromStream(in);
+    AllowProtectChange = false;
+    Note->SetSelStart(note->SelStart);
+    Note->SetSelLength(note->SelLength);
+    Note->document()->setModified(false);
+    Note->EndUpdate();
+    AllowProtectChange = false;
+    LoadingNote = false;
+}
+
+void TMainForm::TreeDeletion(TTreeNode* node)
+{
+    CNote* note = NoteOf(node);
+    if (!note)
+        return;
+    if (note->Marked)
+        Bookmarks.RemoveNode(node);
+    node->Data = nullptr;
+    delete note;
+}
+
+void TMainForm::TreeEdited(TTreeNode*, QString&)
+{
+    Modified = true;
+}
+
+TTreeNode* TMainForm::FindNodeByID(std::int32_t id, TTreeNode* start) const
+{
+    // Pre-order over start's branch, iteratively: the first match wins.
+    if (!start)
+        return nullptr;
+    for (TTreeNode* n = start; n; ) {
+        if (NoteOf(n) && NoteOf(n)->ID == id)
+            return n;
+        if (n->HasChildren()) {
+            n = n->GetFirstChild();
+            continue;
+        }
+        while (n && n != start && !n->GetNextSibling())
+            n = n->Parent();
+        if (!n || n == start)
+            return nullptr;
+        n = n->GetNextSibling();
+    }
+    return nullptr;
+}
+
+void TMainForm::NoteChange()
+{
+    if (!LoadingNote)
+        Modified = true;
+}
+
+void TMainForm::NoteProtectChange(int, int, bool& allow)
+{
+    allow = AllowProtectChange;
+}

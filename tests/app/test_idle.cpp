@@ -1,0 +1,251 @@
+// The idle pass: caption, Save and timer, recent files, busy mode, and staying asleep.
+#include "MainFormFixture.h"
+
+#include "platform/ui/TTimer.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+
+class TestIdle : public QObject {
+    Q_OBJECT
+private slots:
+    void CaptionSaveAndTimerFollowModified_data()
+    {
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("modified") << true << "Mirtanel 2000 - [ Untitled *]";
+        QTest::newRow("saved") << false << "Mirtanel 2000 - [ Untitled ]";
+    }
+    void CaptionSaveAndTimerFollowModified()
+    {
+        QFETCH(bool, modified);
+        QFETCH(QString, caption);
+        MainFormFixture f;
+        f.Form->Timer->SetInterval(60000);
+        f.Form->Modified = modified;
+        f.Idle();
+        QCOMPARE(f.Form->windowTitle(), caption);
+        QCOMPARE(f.Form->Timer->Enabled(), modified);
+        if (QAction* save = f.Form->Control("Save"))
+            QCOMPARE(save->isEnabled(), modified);
+    }
+
+    void TimerSemantics()
+    {
+        TTimer t;
+        int fired = 0;
+        t.OnTimer = [&] { ++fired; };
+        t.SetInterval(0);
+        t.SetEnabled(true);
+        QVERIFY(!t.Running());             // interval 0 never fires
+        t.SetInterval(200);
+        QVERIFY(t.Running());
+        QTest::qWait(120);
+        t.SetEnabled(true);                // already enabled: the countdown goes on
+        QTRY_COMPARE_WITH_TIMEOUT(fired, 1, 170);
+        t.SetEnabled(false);
+        QVERIFY(!t.Running());
+    }
+
+    void MissingRecentFilesArePruned_data()
+    {
+        QTest::addColumn<QString>("entries");   // 9 entries: E exists, M missing, _ empty
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one missing") << "UEMEE____" << "UEEE_____";
+        QTest::newRow("two in a row") << "UMMEE____" << "UEE______";
+        QTest::newRow("last missing") << "UEEEEEEEM" << "UEEEEEEE_";
+        QTest::newRow("all missing") << "UMMMMMMMM" << "U________";
+        QTest::newRow("first never tested") << "MEE______" << "MEE______";
+    }
+    void MissingRecentFilesArePruned()
+    {
+        QFETCH(QString, entries);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        MainFormFixture f;
+        QStringList names;
+        for (int i = 0; i < 9; ++i) {
+            const QChar c = entries.at(i);
+            QString name;
+            if (c == 'E' || c == 'M' || c == 'U') {
+                name = dir.filePath(QStringLiteral("%1-%2.mt2").arg(c).arg(i));
+                if (c == 'E') {
+                    QFile file(name);
+                    QVERIFY(file.open(QIODevice::WriteOnly));
+                }
+            }
+            f.Form->RecentFile[i]->setText(name);
+        }
+        f.Idle();
+        QString got;
+        for (int i = 0; i < 9; ++i) {
+            const QString t = f.Form->RecentFile[i]->text();
+            got += t.isEmpty() ? QChar('_') : QFileInfo(t).fileName().at(0);
+            QCOMPARE(f.Form->RecentFile[i]->isVisible(), i > 0 && !t.isEmpty());
+        }
+        QCOMPARE(got, expected);
+        QCOMPARE(f.Form->RecentFiles->isVisible(), expected.at(1) != '_');
+    }
+
+    void AddRecentFileTable_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("after");
+        const QStringList full{"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+        QTest::newRow("already first") << full << "1" << full;
+        QTest::newRow("fifth moves up") << full << "5" << QStringList{"5", "1", "2", "3", "4", "6", "7", "8", "9"};
+        QTest::newRow("new drops the ninth") << full << "x" << QStringList{"x", "1", "2", "3", "4", "5", "6", "7", "8"};
+        QTest::newRow("case counts") << QStringList{"a", "", "", "", "", "", "", "", ""} << "A"
+                                     << QStringList{"A", "a", "", "", "", "", "", "", ""};
+    }
+    void AddRecentFileTable()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QString, path);
+        QFETCH(QStringList, after);
+        MainFormFixture f;
+        for (int i = 0; i < 9; ++i)
+            f.Form->RecentFile[i]->setText(before.at(i));
+        f.Form->AddRecentFile(path);
+        QStringList got;
+        for (int i = 0; i < 9; ++i)
+            got << f.Form->RecentFile[i]->text();
+        QCOMPARE(got, after);
+    }
+
+    void BusyModeEndsAtTheNextPassButNotInsideACommand()
+    {
+        MainFormFixture f;
+        TMainForm& w = *f.Form;
+        {
+            TMainForm::TCommandScope scope(&w);
+            w.DisableUserInterface();
+            w.SetActivity("Loading file...");
+            f.Idle();     // a pass inside the command's own modal window
+            QVERIFY(!w.ToolBar->isEnabled());
+            QVERIFY(!w.BackPanel->isEnabled());
+            for (QMenu* m : w.TopMenus())
+                QVERIFY(!m->menuAction()->isEnabled());
+            QCOMPARE(w.StatusActivity->text(), QStringLiteral("Loading file..."));
+        }
+        f.Idle();
+        QVERIFY(w.ToolBar->isEnabled() && w.TreeBar->isEnabled() && w.EditBar->isEnabled() && w.BackPanel->isEnabled());
+        for (QMenu* m : w.TopMenus())
+            QVERIFY(m->menuAction()->isEnabled());
+        QCOMPARE(w.StatusActivity->text(), QStringLiteral("Ready"));
+    }
+
+    void LockKeyPanels()
+    {
+        MainFormFixture f;
+        bool caps = false, num = false;
+        f.Form->CapsLockOn = [&] { return caps; };
+        f.Form->NumLockOn = [&] { return num; };
+        f.Idle();
+        QCOMPARE(f.Form->StatusCaps->text(), QString());
+        QCOMPARE(f.Form->StatusNum->text(), QStringLiteral("   "));
+        caps = num = true;
+        f.Idle();
+        QCOMPARE(f.Form->StatusCaps->text(), QStringLiteral("CAP"));
+        QCOMPARE(f.Form->StatusNum->text(), QStringLiteral("NUM"));
+    }
+
+    void APassThatChangesNothingTouchesNoWidget()
+    {
+        MainFormFixture f;
+        f.Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.Form.get()));
+        f.Idle();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();   // what the first pass changed settles
+        struct Counter : QObject {
+            QStringList Seen;
+            bool eventFilter(QObject* o, QEvent* e) override
+            {
+                switch (e->type()) {
+                case QEvent::ActionChanged: case QEvent::UpdateRequest: case QEvent::UpdateLater:
+                case QEvent::LayoutRequest: case QEvent::StyleChange: case QEvent::PaletteChange:
+                case QEvent::FontChange: case QEvent::WindowTitleChange: case QEvent::EnabledChange:
+                case QEvent::Show: case QEvent::Hide: case QEvent::Resize:
+                    Seen << QStringLiteral("%1:%2").arg(o->objectName()).arg(int(e->type()));
+                    break;
+                default:
+                    break;
+                }
+                return false;
+            }
+        } counter;
+        qApp->installEventFilter(&counter);
+        f.Idle();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        qApp->removeEventFilter(&counter);
+        QVERIFY2(counter.Seen.isEmpty(), qPrintable(counter.Seen.join(", ")));
+    }
+
+    void BusyModeStopsShortcutsAndGivesTheFocusBack()
+    {
+        MainFormFixture f;
+        f.Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.Form.get()));
+        f.Form->activateWindow();
+        f.Form->Tree->setFocus();
+        QTRY_VERIFY(f.Form->Tree->hasFocus());
+        f.Form->DisableUserInterface();
+        // Switch Window (Ctrl+Tab) would move the focus to the editor.
+        QTest::keyClick(f.Form.get(), Qt::Key_Tab, Qt::ControlModifier);
+        QVERIFY(!f.Form->Note->hasFocus());
+        f.Idle();
+        QVERIFY(f.Form->Tree->isEnabled());
+        QTRY_VERIFY(f.Form->Tree->hasFocus());
+        QTest::keyClick(f.Form->Tree, Qt::Key_Tab, Qt::ControlModifier);
+        QTRY_VERIFY(f.Form->Note->hasFocus());
+    }
+
+    void CloseIsRefusedWhileACommandRuns()
+    {
+        MainFormFixture f;
+        f.Form->show();
+        {
+            TMainForm::TCommandScope scope(f.Form.get());
+            QVERIFY(!f.Form->close());
+        }
+        QVERIFY(f.Dialogs->Calls.empty());
+    }
+
+    void IdleWindowStaysAsleep()
+    {
+        // A real event loop that blocks when it has nothing to do, as the program's does.
+        auto runLoop = [](int ms) {
+            QEventLoop loop;
+            QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+            loop.exec();
+        };
+        MainFormFixture f;
+        f.Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.Form.get()));
+        runLoop(300);   // start-up's own events settle
+        const int before = f.Form->IdleDriver()->Passes();
+        runLoop(1000);
+        // Only the timer that ends the loop may wake it.
+        QVERIFY2(f.Form->IdleDriver()->Passes() - before <= 1,
+                 qPrintable(QStringLiteral("%1 passes in an idle second").arg(f.Form->IdleDriver()->Passes() - before)));
+        const int asleep = f.Form->IdleDriver()->Passes();
+        // A command's change shows after the next burst of events.
+        f.Form->Modified = true;
+        QTimer::singleShot(0, f.Form.get(), [] {});
+        runLoop(100);
+        QVERIFY(f.Form->IdleDriver()->Passes() > asleep);
+        QCOMPARE(f.Form->windowTitle(), QStringLiteral("Mirtanel 2000 - [ Untitled *]"));
+    }
+};
+
+QTEST_MAIN(TestIdle)
+#include "test_idle.moc"

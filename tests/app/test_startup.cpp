@@ -1,0 +1,120 @@
+// Start-up, shutdown and the command line.
+#include "MainFormFixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QtTest>
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void CommandLine_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("hide");
+        QTest::newRow("nothing") << QStringList{"mt"} << "" << false;
+        QTest::newRow("a path") << QStringList{"mt", "/tmp/a.mt2"} << "/tmp/a.mt2" << false;
+        QTest::newRow("hide alone") << QStringList{"mt", "/hide"} << "" << true;
+        QTest::newRow("hide and a path") << QStringList{"mt", "/hide", "/tmp/a.mt2"} << "/tmp/a.mt2" << true;
+        QTest::newRow("hide inside a path") << QStringList{"mt", "/home/u/hide/x.mt2"} << "/home/u/hide/x.mt2" << false;
+        QTest::newRow("path with blanks") << QStringList{"mt", "/tmp/my", "notes.mt2"} << "/tmp/my notes.mt2" << false;
+    }
+    void CommandLine()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, path);
+        QFETCH(bool, hide);
+        const TStartup s = ParseCommandLine(args);
+        QCOMPARE(s.CommandLine, path);
+        QCOMPARE(s.HideAtStart, hide);
+    }
+
+    void StartsWithUntitledDocument()
+    {
+        MainFormFixture f;
+        TMainForm& w = *f.Form;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Mirtanel 2000 - [ Untitled ]"));
+        QCOMPARE(w.DocumentName, QStringLiteral("Untitled"));
+        QVERIFY(!w.Modified);
+        QCOMPARE(f.Nodes().Count(), 1);
+        QCOMPARE(f.Root()->Text(), QStringLiteral("My Notes"));
+        QCOMPARE(NoteOf(f.Root())->ID, 1);
+        QCOMPARE(w.LastNodeID, 1);
+        QCOMPARE(f.Nodes().Selected(), f.Root());
+        QCOMPARE(w.StatusActivity->text(), QStringLiteral("Ready"));
+        QCOMPARE(w.StatusNoteCount->text(), QStringLiteral("1 Note(s)"));
+        QCOMPARE(w.StatusLine->text(), QStringLiteral("Ln 1"));
+        QCOMPARE(w.StatusColumn->text(), QStringLiteral("Col 1"));
+        QCOMPARE(w.StatusLineCount->text(), QStringLiteral("0 Line(s)"));
+        QCOMPARE(w.RecentFile[0]->text(), QStringLiteral("Untitled"));
+        QVERIFY(!w.RecentFile[0]->isVisible());
+        QVERIFY(!w.RecentFiles->isVisible());
+
+        QStringList menus;
+        for (QMenu* m : w.TopMenus())
+            menus << m->title();
+        QCOMPARE(menus, (QStringList{"&File", "&Tree", "&Note", "&View", "&Format", "Bookmark", "&Search", "&Tools", "&Help"}));
+        QVERIFY(f.Dialogs->Calls.empty());
+    }
+
+    void QuitQuestion_data()
+    {
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("no") << false << QList<int>{mrNo} << false;
+        QTest::newRow("cancel") << true << QList<int>{mrCancel} << false;
+        QTest::newRow("yes, unmodified") << false << QList<int>{mrYes} << true;
+        QTest::newRow("yes, modified, then cancel") << true << QList<int>{mrYes, mrCancel} << false;
+        QTest::newRow("yes, modified, then no") << true << QList<int>{mrYes, mrNo} << true;
+    }
+    void QuitQuestion()
+    {
+        QFETCH(bool, modified);
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, closes);
+        MainFormFixture f;
+        f.Form->show();
+        f.Form->Modified = modified;
+        for (int a : answers)
+            f.Dialogs->Answer(a);
+        QCOMPARE(f.Form->close(), closes);
+        QVERIFY(f.Dialogs->AllAnswered());
+        QVERIFY2(f.Dialogs->Failures.isEmpty(), qPrintable(f.Dialogs->Failures.join("; ")));
+        QCOMPARE(f.Dialogs->Calls.at(0).Text, QStringLiteral("Are you sure you want to quit?"));
+        QCOMPARE(f.Dialogs->Calls.at(0).DefaultButton, int(mrNo));
+        if (answers.size() > 1)
+            QCOMPARE(f.Dialogs->Calls.at(1).Text, QStringLiteral("Save changes to file?"));
+    }
+
+    void ClosingRemovesTheNotesClipboard()
+    {
+        MainFormFixture f;
+        f.Form->show();
+        QVERIFY(QDir().mkpath(QFileInfo(f.Form->TreeClipFile).path()));
+        QFile clip(f.Form->TreeClipFile);
+        QVERIFY(clip.open(QIODevice::WriteOnly));
+        clip.write("x");
+        clip.close();
+        f.Dialogs->Answer(mrYes);
+        QVERIFY(f.Form->close());
+        QVERIFY(!QFileInfo::exists(f.Form->TreeClipFile));
+        QVERIFY(f.Form->TreeClipFile.startsWith(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)));
+    }
+
+    void RecordsFreedWithTheWindow()
+    {
+        const int before = CNote::LiveCount();
+        {
+            MainFormFixture f;
+            f.AddChild(f.AddChild(f.Root(), "a"), "b");
+            QCOMPARE(CNote::LiveCount(), before + 3);
+        }
+        QCOMPARE(CNote::LiveCount(), before);
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"
