@@ -30,7 +30,7 @@ struct TBranchContext {
     TFontValue TreeFont;
     TColor TreeColor = clWindow;
     // Limits for untrusted input.
-    int MaxDepth = 4096;                              // levels below the top, the anchor's included
+    int MaxDepth = 4096;                              // tree levels: a node may sit at level MaxDepth - 1 at most
     qint64 MaxBodySize = qint64(256) * 1024 * 1024;   // inflated (or version-1) body bytes
 };
 

@@ -330,8 +330,7 @@ private slots:
         if (version == 2) {
             NoteTree source;
             BuildSample(source);
-            source.Nodes.GetFirstNode()->Item(0)->Data = nullptr;  // replaced below, smaller body
-            delete NoteOf(source.Nodes.GetFirstNode()->Item(0));
+            delete NoteOf(source.Nodes.GetFirstNode()->Item(0));  // replaced by one with a small body
             auto* small = new CNote;
             small->ID = 17;
             small->Content = "{\\rtf1 a}";
