@@ -1,47 +1,69 @@
 #include "platform/ui/ScriptedDialogs.h"
 
+namespace {
+ScriptedDialogs::Call MakeCall(const QString& kind, const QString& text = {}, const QString& caption = {})
+{
+    ScriptedDialogs::Call c;
+    c.Kind = kind;
+    c.Text = text;
+    c.Caption = caption;
+    return c;
+}
+}
+
+ScriptedDialogs::Scripted ScriptedDialogs::MakeAnswer(const QString& kind, int result, bool ok, const QString& text)
+{
+    Scripted s;
+    s.Kind = kind;
+    s.Result = result;
+    s.Ok = ok;
+    s.Text = text;
+    return s;
+}
+
+
 ScriptedDialogs& ScriptedDialogs::Answer(int modalResult)
 {
-    Answers.push_back({QStringLiteral("MessageBox"), modalResult});
+    Answers.push_back(MakeAnswer(QStringLiteral("MessageBox"), modalResult));
     return *this;
 }
 ScriptedDialogs& ScriptedDialogs::AnswerOk()
 {
-    Answers.push_back({QStringLiteral("ShowMessage"), mrOk, true});
+    Answers.push_back(MakeAnswer(QStringLiteral("ShowMessage"), mrOk, true));
     return *this;
 }
 ScriptedDialogs& ScriptedDialogs::AnswerInput(bool ok, const QString& value)
 {
-    Answers.push_back({QStringLiteral("InputQuery"), 0, ok, value});
+    Answers.push_back(MakeAnswer(QStringLiteral("InputQuery"), 0, ok, value));
     return *this;
 }
 ScriptedDialogs& ScriptedDialogs::AnswerFile(const QString& fileName, int filterIndex)
 {
-    Answers.push_back({QStringLiteral("File"), filterIndex, !fileName.isEmpty(), fileName});
+    Answers.push_back(MakeAnswer(QStringLiteral("File"), filterIndex, !fileName.isEmpty(), fileName));
     return *this;
 }
 ScriptedDialogs& ScriptedDialogs::AnswerFolder(const QString& folder)
 {
-    Answers.push_back({QStringLiteral("BrowseFolder"), 0, !folder.isEmpty(), folder});
+    Answers.push_back(MakeAnswer(QStringLiteral("BrowseFolder"), 0, !folder.isEmpty(), folder));
     return *this;
 }
 ScriptedDialogs& ScriptedDialogs::AnswerFont(bool ok, const TFontValue& font)
 {
-    Scripted s{QStringLiteral("ChooseFont"), 0, ok};
+    Scripted s = MakeAnswer(QStringLiteral("ChooseFont"), 0, ok);
     s.Font = font;
     Answers.push_back(s);
     return *this;
 }
 ScriptedDialogs& ScriptedDialogs::AnswerColor(bool ok, TColor color)
 {
-    Scripted s{QStringLiteral("ChooseColor"), 0, ok};
+    Scripted s = MakeAnswer(QStringLiteral("ChooseColor"), 0, ok);
     s.Color = color;
     Answers.push_back(s);
     return *this;
 }
 ScriptedDialogs& ScriptedDialogs::AnswerPassword(const QString& text)
 {
-    Answers.push_back({QStringLiteral("AskPassword"), 0, true, text});
+    Answers.push_back(MakeAnswer(QStringLiteral("AskPassword"), 0, true, text));
     return *this;
 }
 
@@ -49,13 +71,13 @@ ScriptedDialogs::Scripted ScriptedDialogs::Take(const QString& kind, const QStri
 {
     if (Answers.empty()) {
         Failures << QStringLiteral("no answer left for %1 \"%2\"").arg(kind, what);
-        return {kind, mrCancel, false};
+        return MakeAnswer(kind, mrCancel, false);
     }
     Scripted s = Answers.front();
     Answers.pop_front();
     if (s.Kind != kind) {
         Failures << QStringLiteral("expected %1 but the program asked %2 \"%3\"").arg(s.Kind, kind, what);
-        return {kind, mrCancel, false};
+        return MakeAnswer(kind, mrCancel, false);
     }
     return s;
 }
@@ -63,20 +85,22 @@ ScriptedDialogs::Scripted ScriptedDialogs::Take(const QString& kind, const QStri
 int ScriptedDialogs::MessageBox(const QString& text, const QString& caption, TMsgButtons buttons,
                                 TModalResult defaultButton, TMsgIcon)
 {
-    Call c{QStringLiteral("MessageBox"), text, caption, int(buttons), int(defaultButton)};
+    Call c = MakeCall(QStringLiteral("MessageBox"), text, caption);
+    c.Buttons = int(buttons);
+    c.DefaultButton = int(defaultButton);
     Calls.push_back(c);
     return Take(c.Kind, text).Result;
 }
 
 void ScriptedDialogs::ShowMessage(const QString& text)
 {
-    Calls.push_back({QStringLiteral("ShowMessage"), text});
+    Calls.push_back(MakeCall(QStringLiteral("ShowMessage"), text));
     Take(QStringLiteral("ShowMessage"), text);
 }
 
 bool ScriptedDialogs::InputQuery(const QString& caption, const QString& prompt, QString& value)
 {
-    Calls.push_back({QStringLiteral("InputQuery"), prompt, caption});
+    Calls.push_back(MakeCall(QStringLiteral("InputQuery"), prompt, caption));
     const Scripted s = Take(QStringLiteral("InputQuery"), prompt);
     if (s.Ok)
         value = s.Text;
@@ -85,7 +109,7 @@ bool ScriptedDialogs::InputQuery(const QString& caption, const QString& prompt, 
 
 TFileDialogAnswer ScriptedDialogs::OpenFile(const TFileDialogRequest& request)
 {
-    Call c{QStringLiteral("OpenFile"), request.Title};
+    Call c = MakeCall(QStringLiteral("OpenFile"), request.Title);
     c.File = request;
     Calls.push_back(c);
     const Scripted s = Take(QStringLiteral("File"), request.Title);
@@ -94,7 +118,7 @@ TFileDialogAnswer ScriptedDialogs::OpenFile(const TFileDialogRequest& request)
 
 TFileDialogAnswer ScriptedDialogs::SaveFile(const TFileDialogRequest& request)
 {
-    Call c{QStringLiteral("SaveFile"), request.Title};
+    Call c = MakeCall(QStringLiteral("SaveFile"), request.Title);
     c.File = request;
     Calls.push_back(c);
     const Scripted s = Take(QStringLiteral("File"), request.Title);
@@ -103,13 +127,13 @@ TFileDialogAnswer ScriptedDialogs::SaveFile(const TFileDialogRequest& request)
 
 QString ScriptedDialogs::BrowseFolder(const QString& caption, const QString&)
 {
-    Calls.push_back({QStringLiteral("BrowseFolder"), caption});
+    Calls.push_back(MakeCall(QStringLiteral("BrowseFolder"), caption));
     return Take(QStringLiteral("BrowseFolder"), caption).Text;
 }
 
 bool ScriptedDialogs::ChooseFont(TFontValue& font)
 {
-    Calls.push_back({QStringLiteral("ChooseFont")});
+    Calls.push_back(MakeCall(QStringLiteral("ChooseFont")));
     const Scripted s = Take(QStringLiteral("ChooseFont"), {});
     if (s.Ok)
         font = s.Font;
@@ -118,7 +142,7 @@ bool ScriptedDialogs::ChooseFont(TFontValue& font)
 
 bool ScriptedDialogs::ChooseColor(TColor& color)
 {
-    Calls.push_back({QStringLiteral("ChooseColor")});
+    Calls.push_back(MakeCall(QStringLiteral("ChooseColor")));
     const Scripted s = Take(QStringLiteral("ChooseColor"), {});
     if (s.Ok)
         color = s.Color;
@@ -127,7 +151,7 @@ bool ScriptedDialogs::ChooseColor(TColor& color)
 
 QString ScriptedDialogs::AskPasswordText(const QString& prompt)
 {
-    Calls.push_back({QStringLiteral("AskPassword"), prompt});
+    Calls.push_back(MakeCall(QStringLiteral("AskPassword"), prompt));
     return Take(QStringLiteral("AskPassword"), prompt).Text;
 }
 

@@ -54,6 +54,7 @@ private:
     };
     std::deque<Scripted> Answers;
     Scripted Take(const QString& kind, const QString& what);
+    static Scripted MakeAnswer(const QString& kind, int result = 0, bool ok = false, const QString& text = {});
 };
 
 // Installs a ScriptedDialogs for the lifetime of the guard and gives it back.
