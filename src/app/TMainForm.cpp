@@ -358,6 +358,9 @@ void TMainForm::BuildStatusBar()
     StatusColumn = StatusPanels[3];
     StatusLineCount = StatusPanels[4];
     StatusInsertMode = StatusPanels[5];
+    // The editor's Insert key switches the mode; the panel follows at once, not at the next pass.
+    connect(Note, &TRxRichEdit::OverwriteModeChanged, this,
+            [this](bool overwrite) { SetText(StatusInsertMode, overwrite ? QStringLiteral("OVR") : QStringLiteral("INS")); });
     StatusCaps = StatusPanels[6];
     StatusNum = StatusPanels[7];
     StatusFixedText = StatusPanels[8];

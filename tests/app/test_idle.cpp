@@ -220,6 +220,16 @@ private slots:
         QVERIFY(f.Dialogs->Calls.empty());
     }
 
+    void InsertKeySwitchesTheModePanel()
+    {
+        MainFormFixture f;
+        QCOMPARE(f.Form->StatusInsertMode->text(), QStringLiteral("INS"));
+        QTest::keyClick(f.Form->Note, Qt::Key_Insert);
+        QCOMPARE(f.Form->StatusInsertMode->text(), QStringLiteral("OVR"));
+        QTest::keyClick(f.Form->Note, Qt::Key_Insert);
+        QCOMPARE(f.Form->StatusInsertMode->text(), QStringLiteral("INS"));
+    }
+
     void IdleWindowStaysAsleep()
     {
         // A real event loop that blocks when it has nothing to do, as the program's does.
