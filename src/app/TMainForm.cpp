@@ -275,10 +275,8 @@ void TMainForm::BuildControls(const TControlRows& input)
         a->setObjectName(r.Name);
         const bool onBar = r.Place.startsWith(QLatin1Char('#'));
         a->setText(onBar ? (r.Caption.isEmpty() ? r.Hint : r.Caption) : r.Caption);
-        if (!r.Hint.isEmpty()) {
+        if (!r.Hint.isEmpty())
             a->setToolTip(r.Hint);
-            a->setStatusTip(QString(r.Hint).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-        }
         a->setIcon(RowIcon(r.Icon));
         a->setCheckable(r.Checkable);
         if (!r.Shortcut.isEmpty()) {
@@ -416,5 +414,8 @@ void TMainForm::paintEvent(QPaintEvent* event)
 
 bool TMainForm::event(QEvent* event)
 {
+    // Hints are tool tips; a status tip would cover all nine panels of the status bar.
+    if (event->type() == QEvent::StatusTip)
+        return true;
     return QMainWindow::event(event);
 }

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QEventLoop>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -218,6 +219,14 @@ private slots:
             QVERIFY(!f.Form->close());
         }
         QVERIFY(f.Dialogs->Calls.empty());
+    }
+
+    void HintsDoNotCoverTheStatusPanels()
+    {
+        MainFormFixture f;
+        QStatusTipEvent tip(QStringLiteral("Add A Group"));
+        QCoreApplication::sendEvent(f.Form->Tree, &tip);
+        QCOMPARE(f.Form->statusBar()->currentMessage(), QString());
     }
 
     void InsertKeySwitchesTheModePanel()
