@@ -135,14 +135,9 @@ TReadNode ReadNodeFields(TRecordReader& r, int version, TBranchContext& ctx, TSc
         if (!ctx.Compressor)
             throw EStorageError();
         r.ReadInto(scratch.Pack, size);
-        scratch.Inflated.resize(0);
-        QBuffer source(&scratch.Pack);
-        QBuffer destination(&scratch.Inflated);
-        source.open(QIODevice::ReadOnly);
-        destination.open(QIODevice::WriteOnly);
         const qint64 oldLimit = ctx.Compressor->MaxOutput;
         ctx.Compressor->MaxOutput = ctx.MaxBodySize;
-        const int result = ctx.Compressor->Decompress(source, destination);
+        const int result = ctx.Compressor->Decompress(scratch.Pack.constData(), scratch.Pack.size(), scratch.Inflated);
         ctx.Compressor->MaxOutput = oldLimit;
         if (result != 0)
             throw EStorageError();
