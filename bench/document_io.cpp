@@ -160,9 +160,9 @@ int main(int argc, char** argv)
     }
 
     // Bare inflate of the same bodies, each into a buffer of its own that is kept, as an open
-    // keeps every body. Best of three, like the open below (the machine may be shared).
-    double inflateS = 1e9;
-    for (int round = 0; round < 3; ++round) {
+    // keeps every body. It takes turns with the open below, best of five each, so a shared
+    // machine's changing load falls alike on both.
+    auto bareInflate = [&]() -> double {
         std::vector<QByteArray> kept;
         kept.reserve(packed.size());
         QElapsedTimer t;
@@ -176,15 +176,16 @@ int main(int argc, char** argv)
             check += qint64(size);
             kept.push_back(std::move(out));
         }
-        inflateS = std::min(inflateS, Seconds(t));
+        const double s = Seconds(t);
         if (check != inflated)
             std::fprintf(stderr, "inflate check failed\n");
-    }
-    bodies.clear();
-    packed.clear();
+        return s;
+    };
 
+    double inflateS = 1e9;
     QList<QByteArray> best;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
+        inflateS = std::min(inflateS, bareInflate());
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open"), path});
         if (!child.waitForFinished(-1) || child.exitCode() != 0) {
