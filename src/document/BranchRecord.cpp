@@ -122,6 +122,9 @@ struct TReadNode {
 struct TScratch {
     QByteArray Pack;
     QByteArray Inflated;
+    // Most notes keep the tree's font: one shared name for all of them.
+    QByteArray FontBytes;
+    QString FontName;
 };
 
 TReadNode ReadNodeFields(TRecordReader& r, int version, TBranchContext& ctx, TScratch& scratch)
@@ -140,7 +143,12 @@ TReadNode ReadNodeFields(TRecordReader& r, int version, TBranchContext& ctx, TSc
         out.Title = StringAt(block, titleLength);
         const int fontLength = CheckedStringLength(Int32At(block + titleLength));
         r.ReadInto(block, fontLength + kFixedFieldsV2);
-        note.TitleFont.Name = StringAt(block, fontLength);
+        const QByteArrayView fontBytes(block, fontLength);
+        if (fontBytes != scratch.FontBytes) {
+            scratch.FontBytes = fontBytes.toByteArray();
+            scratch.FontName = StringAt(block, fontLength);
+        }
+        note.TitleFont.Name = scratch.FontName;
         const char* f = block + fontLength;
         SetStyle(note.TitleFont, fsBold, FlagAt(f));
         SetStyle(note.TitleFont, fsItalic, FlagAt(f + 2));
