@@ -40,13 +40,6 @@ QString ReadString(TRecordReader& r)
 // of records. Each block ends with the length of the string that follows it.
 constexpr int kFixedFieldsV2 = 4 * 2 + 4 + 4 + 2 + 4 + 4 + 4;  // styles, colours, expanded, selection, size
 
-std::int32_t Int32At(const char* p)
-{
-    const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return static_cast<std::int32_t>(std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
-                                     (std::uint32_t(b[3]) << 24));
-}
-
 bool FlagAt(const char* p) { return p[0] != 0; }
 
 int CheckedStringLength(std::int32_t length)
