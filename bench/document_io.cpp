@@ -2,8 +2,10 @@
 // bodies: a 10,000-note document with about 100 MB of RTF. Prints the open and save ratios and
 // the peak memory after opening divided by the inflated body bytes.
 //
-//   bench_document_io [notes] [body KiB]
+//   bench_document_io [--keep PATH] [notes] [body KiB]
 //
+// --keep writes the generated document to PATH and leaves it there, for profiling the open
+// alone (bench_document_io --open PATH).
 // The open runs in a fresh child process (this program again, with --open FILE), so the peak
 // memory it reports belongs to the open alone and not to the generated document.
 #include "app/LastResort.h"
@@ -93,10 +95,16 @@ int main(int argc, char** argv)
     if (argc == 3 && QByteArray(argv[1]) == "--open")
         return OpenChild(QString::fromLocal8Bit(argv[2]));
 
-    const int notes = argc > 1 ? std::atoi(argv[1]) : 10000;
-    const int bodyBytes = (argc > 2 ? std::atoi(argv[2]) : 10) * 1024;
+    QStringList args = app.arguments().mid(1);
+    QString keep;
+    if (args.size() >= 2 && args[0] == QLatin1String("--keep")) {
+        keep = args[1];
+        args = args.mid(2);
+    }
+    const int notes = args.size() > 0 ? args[0].toInt() : 10000;
+    const int bodyBytes = (args.size() > 1 ? args[1].toInt() : 10) * 1024;
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bench.mt2"));
+    const QString path = keep.isEmpty() ? dir.filePath(QStringLiteral("bench.mt2")) : keep;
 
     std::vector<QByteArray> bodies;
     std::vector<QByteArray> packed;
@@ -152,9 +160,9 @@ int main(int argc, char** argv)
     }
 
     // Bare inflate of the same bodies, each into a buffer of its own that is kept, as an open
-    // keeps every body. Best of three, like the open below (the machine may be shared).
-    double inflateS = 1e9;
-    for (int round = 0; round < 3; ++round) {
+    // keeps every body. It takes turns with the open below, best of five each, so a shared
+    // machine's changing load falls alike on both.
+    auto bareInflate = [&]() -> double {
         std::vector<QByteArray> kept;
         kept.reserve(packed.size());
         QElapsedTimer t;
@@ -168,15 +176,16 @@ int main(int argc, char** argv)
             check += qint64(size);
             kept.push_back(std::move(out));
         }
-        inflateS = std::min(inflateS, Seconds(t));
+        const double s = Seconds(t);
         if (check != inflated)
             std::fprintf(stderr, "inflate check failed\n");
-    }
-    bodies.clear();
-    packed.clear();
+        return s;
+    };
 
+    double inflateS = 1e9;
     QList<QByteArray> best;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
+        inflateS = std::min(inflateS, bareInflate());
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open"), path});
         if (!child.waitForFinished(-1) || child.exitCode() != 0) {

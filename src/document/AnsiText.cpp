@@ -3,12 +3,18 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 namespace {
 constexpr char kSubstitute = '\x1a';  // what the converter puts for a character it cannot hold
 }
 
-QString AnsiToString(const QByteArray& bytes)
+QString AnsiToString(QByteArrayView bytes)
 {
+    // Titles and font names are mostly plain ASCII, where Windows-1252 and Latin-1 agree; that
+    // spares setting up a converter for each of the thousands of strings in a document.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     QStringDecoder decoder("windows-1252");
     return decoder.decode(bytes);
 }

@@ -8,6 +8,7 @@
 #include <QBuffer>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,26 @@ QString ReadString(TRecordReader& r)
     if (length < 1 || length > kMaxStringLength)
         throw EStorageError();
     return AnsiToString(UpToNul(r.ReadBytes(length)));
+}
+
+// Version-2 fields are read in a few blocks rather than one by one: a document holds thousands
+// of records. Each block ends with the length of the string that follows it.
+constexpr int kFixedFieldsV2 = 4 * 2 + 4 + 4 + 2 + 4 + 4 + 4;  // styles, colours, expanded, selection, size
+
+bool FlagAt(const char* p) { return p[0] != 0; }
+
+int CheckedStringLength(std::int32_t length)
+{
+    if (length < 1 || length > kMaxStringLength)
+        throw EStorageError();
+    return int(length);
+}
+
+// A string field's bytes up to the first NUL.
+QString StringAt(const char* data, int length)
+{
+    const void* nul = std::memchr(data, 0, size_t(length));
+    return AnsiToString(QByteArrayView(data, nul ? static_cast<const char*>(nul) - data : length));
 }
 
 void SetStyle(TFontValue& font, int bit, bool on)
@@ -94,6 +115,9 @@ struct TReadNode {
 struct TScratch {
     QByteArray Pack;
     QByteArray Inflated;
+    // Most notes keep the tree's font: one shared name for all of them.
+    QByteArray FontBytes;
+    QString FontName;
 };
 
 TReadNode ReadNodeFields(TRecordReader& r, int version, TBranchContext& ctx, TScratch& scratch)
@@ -102,28 +126,45 @@ TReadNode ReadNodeFields(TRecordReader& r, int version, TBranchContext& ctx, TSc
     out.Note = std::make_unique<CNote>();
     CNote& note = *out.Note;
     note.TitleFont.Size = ctx.TreeFont.Size;
-    if (version == 2)
-        note.ID = r.ReadInt32();
-    out.Title = ReadString(r);
+    std::int32_t size = 0;
     if (version == 2) {
-        note.TitleFont.Name = ReadString(r);
-        SetStyle(note.TitleFont, fsBold, r.ReadFlag());
-        SetStyle(note.TitleFont, fsItalic, r.ReadFlag());
-        SetStyle(note.TitleFont, fsUnderline, r.ReadFlag());
-        SetStyle(note.TitleFont, fsStrikeOut, r.ReadFlag());
-        note.TitleColor = r.ReadInt32();
-        note.TitleBackColor = r.ReadInt32();
+        char block[kMaxStringLength + kFixedFieldsV2];
+        r.ReadInto(block, 8);
+        note.ID = Int32At(block);
+        const int titleLength = CheckedStringLength(Int32At(block + 4));
+        r.ReadInto(block, titleLength + 4);
+        out.Title = StringAt(block, titleLength);
+        const int fontLength = CheckedStringLength(Int32At(block + titleLength));
+        r.ReadInto(block, fontLength + kFixedFieldsV2);
+        const QByteArrayView fontBytes(block, fontLength);
+        if (fontBytes != scratch.FontBytes) {
+            scratch.FontBytes = fontBytes.toByteArray();
+            scratch.FontName = StringAt(block, fontLength);
+        }
+        note.TitleFont.Name = scratch.FontName;
+        const char* f = block + fontLength;
+        SetStyle(note.TitleFont, fsBold, FlagAt(f));
+        SetStyle(note.TitleFont, fsItalic, FlagAt(f + 2));
+        SetStyle(note.TitleFont, fsUnderline, FlagAt(f + 4));
+        SetStyle(note.TitleFont, fsStrikeOut, FlagAt(f + 6));
+        note.TitleColor = Int32At(f + 8);
+        note.TitleBackColor = Int32At(f + 12);
+        out.Expanded = FlagAt(f + 16);
+        note.SelStart = Int32At(f + 18);
+        note.SelLength = Int32At(f + 22);
+        size = Int32At(f + 26);
     } else {
+        out.Title = ReadString(r);
         note.TitleFont = ctx.TreeFont;
         note.TitleColor = ctx.TreeFont.Color;
         note.TitleBackColor = ctx.TreeColor;
+        out.Expanded = r.ReadFlag();
+        note.SelStart = r.ReadInt32();
+        note.SelLength = r.ReadInt32();
+        size = r.ReadInt32();
     }
-    out.Expanded = r.ReadFlag();
-    note.SelStart = r.ReadInt32();
-    note.SelLength = r.ReadInt32();
     if (note.SelStart < 0 || note.SelLength < 0)
         throw EStorageError();
-    const std::int32_t size = r.ReadInt32();
     if (size < 0)
         throw EStorageError();
     r.Require(size);
@@ -135,14 +176,9 @@ TReadNode ReadNodeFields(TRecordReader& r, int version, TBranchContext& ctx, TSc
         if (!ctx.Compressor)
             throw EStorageError();
         r.ReadInto(scratch.Pack, size);
-        scratch.Inflated.resize(0);
-        QBuffer source(&scratch.Pack);
-        QBuffer destination(&scratch.Inflated);
-        source.open(QIODevice::ReadOnly);
-        destination.open(QIODevice::WriteOnly);
         const qint64 oldLimit = ctx.Compressor->MaxOutput;
         ctx.Compressor->MaxOutput = ctx.MaxBodySize;
-        const int result = ctx.Compressor->Decompress(source, destination);
+        const int result = ctx.Compressor->Decompress(scratch.Pack.constData(), scratch.Pack.size(), scratch.Inflated);
         ctx.Compressor->MaxOutput = oldLimit;
         if (result != 0)
             throw EStorageError();

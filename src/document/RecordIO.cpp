@@ -19,11 +19,9 @@ void TRecordReader::ReadInto(char* data, qint64 size)
 
 std::int32_t TRecordReader::ReadInt32()
 {
-    unsigned char b[4];
-    ReadInto(reinterpret_cast<char*>(b), 4);
-    const std::uint32_t v = std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
-                            (std::uint32_t(b[3]) << 24);
-    return static_cast<std::int32_t>(v);
+    char b[4];
+    ReadInto(b, 4);
+    return Int32At(b);
 }
 
 bool TRecordReader::ReadFlag()

@@ -6,6 +6,14 @@
 #include <QIODevice>
 #include <cstdint>
 
+// The little-endian 32-bit value at p (fields taken out of a block read in one go).
+inline std::int32_t Int32At(const char* p)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return static_cast<std::int32_t>(std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
+                                     (std::uint32_t(b[3]) << 24));
+}
+
 class TRecordReader {
 public:
     // The size of a random-access device is taken once: asking a file for it costs a system call.

@@ -2,24 +2,26 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace {
 
-// Forgets the devices on every way out, exceptions from the pump or the event handlers included.
-class TRunGuard {
-public:
-    TRunGuard(bool& running, QIODevice*& source, QIODevice*& destination)
-        : FRunning(running), FSource(source), FDestination(destination) {}
+// Forgets the devices and buffers on every way out, exceptions from the pump or the event
+// handlers included.
+struct TRunGuard {
+    bool& Running;
+    QIODevice*& Source;
+    QIODevice*& Destination;
+    const char*& MemSource;
+    QByteArray*& MemDestination;
     ~TRunGuard()
     {
-        FSource = nullptr;
-        FDestination = nullptr;
-        FRunning = false;
+        Source = nullptr;
+        Destination = nullptr;
+        MemSource = nullptr;
+        MemDestination = nullptr;
+        Running = false;
     }
-
-private:
-    bool& FRunning;
-    QIODevice*& FSource;
-    QIODevice*& FDestination;
 };
 
 } // namespace
@@ -112,6 +114,14 @@ int TZlib::FillInput()
     Pump();
     z_stream& zs = *FZStream;
     if (zs.avail_in == 0 && !FDeviceFailed) {
+        if (!FSource) {
+            const qint64 n = std::min<qint64>(BufferSize, FMemSourceLeft);
+            zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(FMemSource));
+            zs.avail_in = uInt(n);
+            FMemSource += n;
+            FMemSourceLeft -= n;
+            return int(zs.avail_in);
+        }
         zs.next_in = FInBuffer;
         const qint64 r = FSource->read(reinterpret_cast<char*>(FInBuffer), BufferSize);
         if (r < 0) {
@@ -124,23 +134,40 @@ int TZlib::FillInput()
     return int(zs.avail_in);
 }
 
+// The next chunk of output: the inner buffer, or the next BufferSize bytes of the array, which
+// inflate fills in place.
+void TZlib::StartOutputChunk()
+{
+    z_stream& zs = *FZStream;
+    if (FMemDestination) {
+        FMemDestination->resize(FMemDestinationSize + BufferSize);  // grows geometrically, keeps capacity
+        zs.next_out = reinterpret_cast<Bytef*>(FMemDestination->data() + FMemDestinationSize);
+    } else {
+        zs.next_out = FOutBuffer;
+    }
+    zs.avail_out = BufferSize;
+}
+
 int TZlib::FlushOutput()
 {
     Pump();
     z_stream& zs = *FZStream;
     const int n = BufferSize - int(zs.avail_out);
     if (n != 0 && !FDeviceFailed) {
-        qint64 done = 0;
-        while (done < n) {
-            const qint64 w = FDestination->write(reinterpret_cast<const char*>(FOutBuffer) + done, n - done);
-            if (w <= 0) {
-                FDeviceFailed = true;
-                break;
+        if (FMemDestination) {
+            FMemDestinationSize += n;
+        } else {
+            qint64 done = 0;
+            while (done < n) {
+                const qint64 w = FDestination->write(reinterpret_cast<const char*>(FOutBuffer) + done, n - done);
+                if (w <= 0) {
+                    FDeviceFailed = true;
+                    break;
+                }
+                done += w;
             }
-            done += w;
         }
-        zs.next_out = FOutBuffer;
-        zs.avail_out = BufferSize;
+        StartOutputChunk();
     }
     return n;
 }
@@ -152,7 +179,10 @@ void TZlib::GiveBackUnusedInput()
     z_stream& zs = *FZStream;
     if (zs.avail_in == 0)
         return;
-    if (!FSource->isSequential()) {
+    if (!FSource) {
+        FMemSource -= zs.avail_in;
+        FMemSourceLeft += zs.avail_in;
+    } else if (!FSource->isSequential()) {
         FSource->seek(FSource->pos() - qint64(zs.avail_in));
     } else {
         for (uInt i = zs.avail_in; i > 0; --i)
@@ -163,27 +193,48 @@ void TZlib::GiveBackUnusedInput()
 
 int TZlib::Compress(QIODevice& source, QIODevice& destination, int level)
 {
-    return Run(source, destination, true, level);
+    return Run(&source, &destination, true, level);
 }
 
 int TZlib::Decompress(QIODevice& source, QIODevice& destination)
 {
-    return Run(source, destination, false, 0);
+    return Run(&source, &destination, false, 0);
 }
 
-int TZlib::Run(QIODevice& source, QIODevice& destination, bool compress, int level)
+int TZlib::Decompress(const char* source, qint64 size, QByteArray& destination)
+{
+    if (FRunning)
+        return ResultBusy;  // before touching the buffers of the running call
+    FMemSource = source;
+    FMemSourceLeft = std::max<qint64>(0, size);
+    FMemDestination = &destination;
+    FMemDestinationSize = 0;
+    destination.resize(0);
+    // Only the committed bytes stay, also when the pump throws.
+    struct TCommit {
+        QByteArray& Array;
+        const qint64& Size;
+        ~TCommit() { Array.resize(Size); }
+    } commit{destination, FMemDestinationSize};
+    return Run(nullptr, nullptr, false, 0);
+}
+// A null source or destination stands for the memory ones Decompress set up.
+int TZlib::Run(QIODevice* source, QIODevice* destination, bool compress, int level)
 {
     if (FRunning)
         return ResultBusy;  // the running call keeps its state untouched
     FRunning = true;
     z_stream& zs = *FZStream;
-    TRunGuard guard(FRunning, FSource, FDestination);
+    TRunGuard guard{FRunning, FSource, FDestination, FMemSource, FMemDestination};
 
     FLastResult = 0;
     SetAbort(false);
-    FSource = &source;
-    FDestination = &destination;
-    FSourceSize = source.isSequential() ? 0 : std::max<qint64>(0, source.size() - source.pos());
+    FSource = source;
+    FDestination = destination;
+    if (!source)
+        FSourceSize = FMemSourceLeft;
+    else
+        FSourceSize = source->isSequential() ? 0 : std::max<qint64>(0, source->size() - source->pos());
     FCompressing = compress;
     FDeviceFailed = false;
 
@@ -195,8 +246,7 @@ int TZlib::Run(QIODevice& source, QIODevice& destination, bool compress, int lev
     }
     zs.next_in = nullptr;
     zs.avail_in = 0;
-    zs.next_out = FOutBuffer;
-    zs.avail_out = BufferSize;
+    StartOutputChunk();
 
     bool limitHit = false;
     auto outputOverLimit = [&] {

@@ -3,6 +3,7 @@
 // OnPump, which the application sets to process pending events, so the window keeps painting
 // during a long load or save. One call at a time: a call made while another runs (from inside
 // the pump, say) fails with ResultBusy and leaves the running one alone.
+#include <QByteArray>
 #include <QIODevice>
 #include <QString>
 #include <cstdint>
@@ -33,6 +34,10 @@ public:
     // Reads one zlib stream from source and writes its inflated bytes to destination. Stops at
     // the end of the stream: source is left just behind its last byte.
     int Decompress(QIODevice& source, QIODevice& destination);
+    // The same from memory into a byte array: destination ends up holding exactly the inflated
+    // bytes, its memory reused (a scratch buffer kept from call to call allocates only as it
+    // grows). Bytes after the end of the stream are left unread.
+    int Decompress(const char* source, qint64 size, QByteArray& destination);
 
     int PercentDone() const;
     bool Abort() const { return FAbort; }
@@ -53,7 +58,8 @@ protected:
     virtual void DoMessage(const QString& text, int code);
 
 private:
-    int Run(QIODevice& source, QIODevice& destination, bool compress, int level);
+    int Run(QIODevice* source, QIODevice* destination, bool compress, int level);
+    void StartOutputChunk();
     void Pump();
     int FillInput();
     int FlushOutput();
@@ -68,6 +74,11 @@ private:
     std::unique_ptr<z_stream_s> FZStream;
     QIODevice* FSource = nullptr;
     QIODevice* FDestination = nullptr;
+    // The memory source and destination, used when FSource / FDestination are empty.
+    const char* FMemSource = nullptr;
+    qint64 FMemSourceLeft = 0;
+    QByteArray* FMemDestination = nullptr;
+    qint64 FMemDestinationSize = 0;  // bytes of FMemDestination committed so far
     qint64 FSourceSize = 0;
     int FLastResult = 0;
     bool FAbort = false;

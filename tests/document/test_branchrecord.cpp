@@ -267,6 +267,9 @@ private slots:
         QTest::newRow("odd flag bytes") << RecordBuilder().Int(1).Str("t").Str("F").RawFlag(2, 7).RawFlag(0, 9)
                                               .RawFlag('\xff', 0).RawFlag(0, 1).Int(0).Int(0).RawFlag(1, 1)
                                               .Int(0).Int(0).Body(body).Int(0).Bytes << true;
+        QTest::newRow("font name 256") << RecordBuilder().Int(1).Int(256).Raw(QByteArray(256, 't')).Int(256)
+                                              .Raw(QByteArray(255, 'f') + '\0').Raw(QByteArray(16, '\0')).Flag(false)
+                                              .Int(0).Int(0).Body(body).Int(0).Bytes << true;
         QTest::newRow("font name 257") << RecordBuilder().Int(1).Str("t").Int(257).Raw(QByteArray(257, 'f')).Bytes << false;
         QTest::newRow("selection start -1") << RecordBuilder().Int(1).Str("t").Str("F").Raw(QByteArray(16, '\0'))
                                                   .Flag(false).Int(-1).Int(0).Body(body).Int(0).Bytes << false;

@@ -22,8 +22,15 @@ QByteArray Pack(TZlib& z, const QByteArray& data, int level, int* result = nullp
     return out;
 }
 
+// Every test that unpacks runs twice: through devices, and from memory into a byte array.
+bool gFromMemory = false;
+
 int Unpack(TZlib& z, const QByteArray& packed, QByteArray& out)
 {
+    if (gFromMemory) {
+        out = "stale bytes of an earlier body";  // a reused destination keeps nothing of them
+        return z.Decompress(packed.constData(), packed.size(), out);
+    }
     QBuffer in;
     in.setData(packed);
     in.open(QIODevice::ReadOnly);
@@ -54,7 +61,15 @@ QByteArray Text(int size)
 
 class TestTZlib : public QObject {
     Q_OBJECT
+public:
+    explicit TestTZlib(bool fromMemory) : FFromMemory(fromMemory) {}
+
+private:
+    bool FFromMemory;
+
 private slots:
+    void init() { gFromMemory = FFromMemory; }
+
     void EmptyInputGivesFixedStream_data()
     {
         QTest::addColumn<int>("level");
@@ -139,6 +154,26 @@ private slots:
         QCOMPARE(z.Decompress(source, dst), 0);
         QCOMPARE(out, data);
         QCOMPARE(source.readAll(), tail);
+    }
+
+    void ArrayDecompressStopsAtStreamEnd_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("small") << 10;
+        QTest::newRow("several chunks") << 50000;
+    }
+    void ArrayDecompressStopsAtStreamEnd()
+    {
+        QFETCH(int, size);
+        TZlib z;
+        const QByteArray data = Noise(size);
+        const QByteArray joined = Pack(z, data, 9) + QByteArray("tail bytes after the stream");
+        QByteArray out(100000, 'x');
+        int pumps = 0;
+        z.OnPump = [&] { ++pumps; };
+        QCOMPARE(z.Decompress(joined.constData(), joined.size(), out), 0);
+        QCOMPARE(out, data);
+        QVERIFY(pumps > size / TZlib::BufferSize);
     }
 
     void BadStreams_data()
@@ -256,7 +291,19 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, Pack(z, "abc", 9));
         QVERIFY(!z.Running());
         z.OnPump = nullptr;
+        const QByteArray packed = Pack(z, Text(50000), 9);
+        int pumps = 0;
+        z.OnPump = [&] {
+            if (++pumps == 6)
+                throw std::runtime_error("from an event handler");
+        };
         QByteArray out;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, Unpack(z, packed, out));
+        QVERIFY(!z.Running());
+        // Only whole chunks written before the throw are there.
+        QVERIFY(out.size() <= 3 * TZlib::BufferSize);
+        QCOMPARE(out, Text(50000).left(out.size()));
+        z.OnPump = nullptr;
         QCOMPARE(Unpack(z, Pack(z, "abc", 9), out), 0);
         QCOMPARE(out, QByteArray("abc"));
     }
@@ -284,5 +331,12 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTZlib)
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    TestTZlib devices(false), memory(true);
+    const int failedDevices = QTest::qExec(&devices, argc, argv);
+    const int failedMemory = QTest::qExec(&memory, argc, argv);
+    return failedDevices + failedMemory;
+}
 #include "test_tzlib.moc"
