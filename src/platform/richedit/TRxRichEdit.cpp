@@ -4,7 +4,9 @@
 #include "platform/richedit/TRichEditDocument.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
@@ -21,6 +23,9 @@ TRxRichEdit::TRxRichEdit(QWidget* parent)
     InstallDocument();
     SetDefaultTextColor(FontColor);
     SetBackgroundColor(BackColor);
+    // Asking a foreign clipboard owner for its formats is a round trip; the refresh asks every pass.
+    if (QClipboard* clip = QGuiApplication::clipboard())
+        connect(clip, &QClipboard::changed, this, [this] { PasteableCache = -1; });
 }
 
 TRxRichEdit::~TRxRichEdit()

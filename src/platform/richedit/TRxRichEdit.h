@@ -168,6 +168,7 @@ private:
     int UndoPosition = 0; // the command count when the stack last moved
     bool UrlDetect = true;
     bool UrlOverlayPending = false;
+    mutable int PasteableCache = -1;   // -1: ask the clipboard again (it changed)
     int DirtyFrom = 0;  // the range of positions the URL overlay must scan again
     int DirtyTo = -1;
     QString LastErrorText;

@@ -127,8 +127,11 @@ void TRxRichEdit::CopyToClipboard()
 
 bool TRxRichEdit::CanPaste() const
 {
-    const QMimeData* m = QGuiApplication::clipboard()->mimeData();
-    return !isReadOnly() && canInsertFromMimeData(m);
+    if (isReadOnly())
+        return false;
+    if (PasteableCache < 0)
+        PasteableCache = canInsertFromMimeData(QGuiApplication::clipboard()->mimeData()) ? 1 : 0;
+    return PasteableCache == 1;
 }
 
 bool TRxRichEdit::PasteFromClipboard()

@@ -314,6 +314,21 @@ private slots:
         QVERIFY(!e.Print("x", broken));
         QVERIFY(!e.LastError().isEmpty());
     }
+
+    void CanPasteFollowsTheClipboard()
+    {
+        TRxRichEdit e;
+        QGuiApplication::clipboard()->clear();
+        QVERIFY(!e.CanPaste());
+        QVERIFY(!e.CanPaste());   // asked twice, answered from what it knows
+        QGuiApplication::clipboard()->setText(QStringLiteral("now there is text"));
+        QVERIFY(e.CanPaste());
+        QGuiApplication::clipboard()->clear();
+        QVERIFY(!e.CanPaste());
+        e.setReadOnly(true);
+        QGuiApplication::clipboard()->setText(QStringLiteral("text"));
+        QVERIFY(!e.CanPaste());
+    }
 };
 
 QTEST_MAIN(TestRichEditStream)
