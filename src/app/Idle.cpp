@@ -120,8 +120,9 @@ void TMainForm::UpdateTitleAndRecentFiles()
 
 void TMainForm::UpdateViewState()
 {
-    SetText(StatusCaps, CapsLockOn && CapsLockOn() ? QStringLiteral("CAP") : QString());
-    SetText(StatusNum, NumLockOn && NumLockOn() ? QStringLiteral("NUM") : QStringLiteral("   "));
+    const TLockKeys keys = LockKeys ? LockKeys() : TLockKeys{};
+    SetText(StatusCaps, keys.CapsLock ? QStringLiteral("CAP") : QString());
+    SetText(StatusNum, keys.NumLock ? QStringLiteral("NUM") : QStringLiteral("   "));
 
     auto checked = [this](const char* name) {
         QAction* a = Control(QString::fromLatin1(name));

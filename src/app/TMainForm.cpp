@@ -110,8 +110,7 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
     Timer = new TTimer(this);
     Timer->SetInterval(600000);   // the auto-save interval until the settings give one
     Timer->OnTimer = [this] { TimerTimer(); };
-    CapsLockOn = [] { return ReadLockKeys().CapsLock; };
-    NumLockOn = [] { return ReadLockKeys().NumLock; };
+    LockKeys = &ReadLockKeys;
     // The view checks start as the settings' defaults have them.
     for (const char* name : {"ViewToolBar", "ViewEditBar", "ViewStatusBar", "ViewBookmarkBar", "AutoSwitchToolbar"})
         if (QAction* a = Control(QString::fromLatin1(name)))

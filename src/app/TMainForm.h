@@ -5,6 +5,7 @@
 #include "app/ActionTable.h"
 #include "document/BookmarkTables.h"
 #include "platform/values/TColor.h"
+#include "platform/shell/LockKeys.h"
 #include "platform/values/TFontValue.h"
 
 #include <QHash>
@@ -294,8 +295,7 @@ public:
     void SetText(QLabel* label, const QString& text);
 
     // The tool bars' view state and the lock-key probe (replaceable in tests).
-    std::function<bool()> CapsLockOn;
-    std::function<bool()> NumLockOn;
+    std::function<TLockKeys()> LockKeys;
 
     TTreeNodes& Nodes() const;
     CNote* SelectedNote() const;

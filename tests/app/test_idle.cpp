@@ -147,8 +147,7 @@ private slots:
     {
         MainFormFixture f;
         bool caps = false, num = false;
-        f.Form->CapsLockOn = [&] { return caps; };
-        f.Form->NumLockOn = [&] { return num; };
+        f.Form->LockKeys = [&] { return TLockKeys{caps, num, true}; };
         f.Idle();
         QCOMPARE(f.Form->StatusCaps->text(), QString());
         QCOMPARE(f.Form->StatusNum->text(), QStringLiteral("   "));
