@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestStartup : public QObject {
@@ -60,6 +61,44 @@ private slots:
         QCOMPARE(menus, (QStringList{"&File", "&Tree", "&Note", "&View", "&Format", "Bookmark", "&Search", "&Tools", "&Help"}));
         QCOMPARE(w.Timer->Interval(), 600000);   // no auto-save within seconds of a first change
         QVERIFY(f.Dialogs->Calls.empty());
+    }
+
+    void CommandLineDocument()
+    {
+        QTemporaryDir dir;
+        const QString good = dir.filePath("notes.mt2");
+        {
+            MainFormFixture f;
+            f.AddChild(f.Root(), "Kept");
+            f.Form->Modified = true;
+            QVERIFY(f.Form->SaveDocument(good));
+        }
+        const QString bad = dir.filePath("bad.mt2");
+        QFile b(bad);
+        QVERIFY(b.open(QIODevice::WriteOnly));
+        b.write("Mirtanel 2000\0 not a document");
+        b.close();
+
+        {
+            MainFormFixture f(TStartup{good, false});
+            QCOMPARE(f.Form->DocumentName, good);
+            QCOMPARE(f.Form->RecentFile[0]->text(), good);
+            QCOMPARE(f.Nodes().Count(), 2);
+            QVERIFY(!f.Form->Modified);
+            QVERIFY(f.Dialogs->Calls.empty());
+        }
+        {
+            // A damaged file is reported; the window still starts with a document.
+            ScriptedDialogsScope dialogs;
+            dialogs->AnswerOk();
+            TMainForm w(TStartup{bad, false});
+            QCOMPARE(dialogs->Calls.size(), size_t(1));
+            QCOMPARE(dialogs->Calls.at(0).Text, QStringLiteral("Error when loading file"));
+            QCOMPARE(w.DocumentName, QStringLiteral("Untitled"));
+            QCOMPARE(w.Nodes().Count(), 1);
+            QCOMPARE(w.Nodes().GetFirstNode()->Text(), QStringLiteral("My Notes"));
+            QVERIFY(!w.Modified);
+        }
     }
 
     void QuitQuestion_data()
