@@ -140,19 +140,23 @@ void TZlib::StartOutputChunk()
 {
     z_stream& zs = *FZStream;
     if (FMemDestination) {
-        FMemDestination->resize(FMemDestinationSize + BufferSize);  // grows geometrically, keeps capacity
+        // Inflating in place needs no bounce buffer, and wider chunks keep zlib on its fast path
+        // (it decodes the last 258 bytes of every chunk slowly); the pump still runs per chunk.
+        FMemDestination->resize(FMemDestinationSize + MemoryChunkSize);  // grows geometrically
         zs.next_out = reinterpret_cast<Bytef*>(FMemDestination->data() + FMemDestinationSize);
+        zs.avail_out = MemoryChunkSize;
     } else {
         zs.next_out = FOutBuffer;
+        zs.avail_out = BufferSize;
     }
-    zs.avail_out = BufferSize;
+    FChunkSize = int(zs.avail_out);
 }
 
 int TZlib::FlushOutput()
 {
     Pump();
     z_stream& zs = *FZStream;
-    const int n = BufferSize - int(zs.avail_out);
+    const int n = FChunkSize - int(zs.avail_out);
     if (n != 0 && !FDeviceFailed) {
         if (FMemDestination) {
             FMemDestinationSize += n;

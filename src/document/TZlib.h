@@ -20,6 +20,7 @@ public:
     static constexpr int ResultOutputLimit = -9;  // the inflated bytes would exceed MaxOutput
     static constexpr int ResultIoError = -1;      // the source or destination failed (zlib's Z_ERRNO)
     static constexpr int BufferSize = 4096;
+    static constexpr int MemoryChunkSize = 16 * BufferSize;  // output chunk when inflating into memory
     static constexpr qint64 DefaultMaxOutput = qint64(256) * 1024 * 1024;
 
     TZlib();
@@ -86,6 +87,7 @@ private:
     bool FPumping = false;
     bool FCompressing = false;
     bool FDeviceFailed = false;
+    int FChunkSize = BufferSize;    // room of the output chunk being filled
     unsigned char FInBuffer[BufferSize];
     unsigned char FOutBuffer[BufferSize];
 };

@@ -25,6 +25,9 @@ QByteArray Pack(TZlib& z, const QByteArray& data, int level, int* result = nullp
 // Every test that unpacks runs twice: through devices, and from memory into a byte array.
 bool gFromMemory = false;
 
+// The output chunk of the path under test: the destination grows by at most this much per write.
+int OutputChunk() { return gFromMemory ? TZlib::MemoryChunkSize : TZlib::BufferSize; }
+
 int Unpack(TZlib& z, const QByteArray& packed, QByteArray& out)
 {
     if (gFromMemory) {
@@ -215,7 +218,7 @@ private slots:
         z.MaxOutput = 100000;
         QByteArray out;
         QCOMPARE(Unpack(z, packed, out), TZlib::ResultOutputLimit);
-        QVERIFY(out.size() <= 100000 + TZlib::BufferSize);
+        QVERIFY(out.size() <= 100000 + OutputChunk());
         z.MaxOutput = 1 << 20;
         QCOMPARE(Unpack(z, packed, out), 0);
         QCOMPARE(out.size(), 1 << 20);
@@ -291,7 +294,8 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, Pack(z, "abc", 9));
         QVERIFY(!z.Running());
         z.OnPump = nullptr;
-        const QByteArray packed = Pack(z, Text(50000), 9);
+        const QByteArray text = Text(8 * OutputChunk());
+        const QByteArray packed = Pack(z, text, 9);
         int pumps = 0;
         z.OnPump = [&] {
             if (++pumps == 6)
@@ -301,8 +305,8 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, Unpack(z, packed, out));
         QVERIFY(!z.Running());
         // Only whole chunks written before the throw are there.
-        QVERIFY(out.size() <= 3 * TZlib::BufferSize);
-        QCOMPARE(out, Text(50000).left(out.size()));
+        QVERIFY(out.size() <= 3 * OutputChunk());
+        QCOMPARE(out, text.left(out.size()));
         z.OnPump = nullptr;
         QCOMPARE(Unpack(z, Pack(z, "abc", 9), out), 0);
         QCOMPARE(out, QByteArray("abc"));
