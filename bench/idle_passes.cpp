@@ -43,6 +43,5 @@ int main(int argc, char** argv)
     const int passes = form.IdleDriver()->Passes() - before;
     std::printf("idle for %d s: %d idle passes, %ld events delivered (goal: passes <= events)\n", seconds, passes,
                 counter.Events);
-    form.Modified = false;
     return passes <= counter.Events ? 0 : 1;
 }

@@ -52,7 +52,7 @@ void TMainForm::ApplicationIdle()
     // start no second one.
     if (AutoSavePending && !Busy()) {
         AutoSavePending = false;
-        RunGuarded(QStringLiteral("auto-save"), [this] { SaveClick(); });
+        RunGuarded([this] { SaveClick(); });
     }
     // A pass inside a long command's own modal window leaves busy mode on: the command has not
     // returned yet, and its input must stay blocked until it has.

@@ -13,7 +13,7 @@ void ShowFailure(const QString& detail)
 }
 }
 
-void RunGuarded(const QString& what, const std::function<void()>& command)
+void RunGuarded(const std::function<void()>& command)
 {
     try {
         command();

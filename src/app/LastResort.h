@@ -5,7 +5,7 @@
 #include <functional>
 
 // Runs a command; an exception it lets out is shown as a message and goes no further.
-void RunGuarded(const QString& what, const std::function<void()>& command);
+void RunGuarded(const std::function<void()>& command);
 
 class TApplication : public QApplication {
 public:

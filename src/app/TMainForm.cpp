@@ -386,7 +386,7 @@ void TMainForm::RunCommand(TCommandHandler handler, QAction* sender)
         return;
     QAction* outer = FCommandSender;
     FCommandSender = sender;
-    RunGuarded(QStringLiteral("command"), [&] { (this->*handler)(); });
+    RunGuarded([&] { (this->*handler)(); });
     FCommandSender = outer;
 }
 

@@ -8,7 +8,7 @@ int main(int argc, char** argv)
     TApplication::setOrganizationName(QStringLiteral("Dorvath"));
     const TStartup startup = ParseCommandLine(TApplication::arguments());
     int rc = 0;
-    RunGuarded(QStringLiteral("start"), [&] {
+    RunGuarded([&] {
         TMainForm form(startup);
         form.show();
         rc = TApplication::exec();
