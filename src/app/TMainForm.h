@@ -1,8 +1,11 @@
 #pragma once
 // The main window: owns the document state, the tree, the note editor and every command for the
 // program's whole run. Its handlers are defined in the folder of the subsystem they belong to
-// (src/document/..., src/editor/..., src/app/...); this header groups them the same way.
+// under src/app/ (document/, tree/, bookmarks/, editor/, shell/, ...); this header groups them the
+// same way.
 #include "app/ActionTable.h"
+#include "app/bookmarks/BookmarkBar.h"
+#include "app/tree/NoteDrag.h"
 #include "document/BookmarkTables.h"
 #include "platform/values/TColor.h"
 #include "platform/shell/LockKeys.h"
@@ -37,7 +40,6 @@ class TTreeNodes;
 class TIdleDriver;
 class TTimer;
 class TZlib;
-class TBookmarkTabs;
 struct TDocumentContext;
 
 // What the command line asked for.
@@ -88,17 +90,7 @@ public:
     std::unique_ptr<TZlib> Compressor;        // packs and unpacks note bodies
     std::array<QAction*, 9> RecentFile{};   // RecentFile1 .. RecentFile9 (index 0 = RecentFile1)
     QAction* RecentFiles = nullptr;          // the separator before them
-    // The bookmark bar (inside BookmarkPanel).
-    QGroupBox* GroupPanel = nullptr;
-    QComboBox* MarkGroup = nullptr;          // mirrors Bookmarks.Groups and Bookmarks.Current
-    QSplitter* Splitter3 = nullptr;
-    QGroupBox* GroupBox3 = nullptr;
-    QWidget* Panel2 = nullptr;
-    QToolButton* AddGroupButton = nullptr;   // show the AddGroup/RenGroup/DelGroup/Mark1 actions
-    QToolButton* RenGroupButton = nullptr;
-    QToolButton* DelGroupButton = nullptr;
-    QToolButton* Mark1Button = nullptr;
-    TBookmarkTabs* TabSet = nullptr;
+    TBookmarkBar BookmarkBar;                // the bookmark bar's widgets (inside BookmarkPanel)
 
     // A control by its layout name ("AddAfter", "AddAfter1", "AddAfter2"); nullptr when absent.
     QAction* Control(const QString& name) const;
@@ -145,14 +137,14 @@ public:
 
     TStartup Startup;
 
-    // ---- Shell: start-up and shutdown (src/app/StartupShutdown.cpp) -------------------------
+    // ---- Shell: start-up and shutdown (app/shell/StartupShutdown.cpp) -------------------------
     void FormCreate();
     void FormPaint();
     bool FormCloseQuery();
     void FormClose();
     void InitNoteEditor();
 
-    // ---- Shell: idle refresh and busy mode (src/app/Idle.cpp, src/app/CommandRefresh.cpp) ---
+    // ---- Shell: idle refresh and busy mode (app/shell/Idle.cpp, app/shell/CommandRefresh.cpp) ---
     void ApplicationIdle();
     void DisableUserInterface();
     void EnableUserInterface();
@@ -175,7 +167,7 @@ public:
     // The control whose command is running (a menu item, its popup twin or its button).
     QAction* CommandSender() const { return FCommandSender; }
 
-    // ---- Note record and body swap (src/document/NoteSwap.cpp) -----------------------------
+    // ---- Note record and body swap (app/tree/NoteSwap.cpp) -----------------------------
     void TreeChanging(TTreeNode* node, bool& allowChange);
     void TreeChange(TTreeNode* node);
     void TreeDeletion(TTreeNode* node);
@@ -187,11 +179,11 @@ public:
     void NoteChange();                     // the editor's change event
     void NoteProtectChange(int start, int end, bool& allow);
 
-    // ---- Tree painting (src/document/TreeDraw.cpp) -----------------------------------------
+    // ---- Tree painting (app/tree/TreeDraw.cpp) -----------------------------------------
     void TreeGetDrawFont(TMirTree* sender, TTreeNode* node);
     void TreeGetDrawColors(TMirTree* sender, TTreeNode* node);
 
-    // ---- Document commands (src/document/DocumentCommands.cpp) -----------------------------
+    // ---- Document commands (app/document/DocumentCommands.cpp) -----------------------------
     TDocumentContext DocumentContext();
     bool LoadDocument(const QString& path);
     bool SaveDocument(const QString& path);
@@ -218,7 +210,7 @@ public:
     // Asks for a document name to save under ("" when cancelled); ".MT2" appended as needed.
     QString ChooseSaveName(const QString& title);
 
-    // ---- Views (src/app/Views.cpp) ---------------------------------------------------------
+    // ---- Views (app/shell/Views.cpp) ---------------------------------------------------------
     void ViewToolBarClick();
     void ViewTreeBarClick();
     void ViewEditBarClick();
@@ -227,7 +219,7 @@ public:
     void AutoSwitchToolbarClick();
     void SwitchWindowClick();
 
-    // ---- Tree commands (src/document/TreeCommands.cpp) -------------------------------------
+    // ---- Tree commands (app/tree/TreeCommands.cpp) -------------------------------------
     void AddAfterClick();
     void AddAsChildClick();
     void AddBeforeClick();
@@ -251,7 +243,7 @@ public:
     // Gives the tree the focus when it can take it; false when it cannot.
     bool FocusTree();
 
-    // ---- Sorting and saved expansion states (src/document/TreeSort.cpp) --------------------
+    // ---- Sorting and saved expansion states (app/tree/TreeSort.cpp) --------------------
     void SortSelectedOneLevelClick();
     void SortSelectedAllLevelsClick();
     void SortAllInTheTreeClick();
@@ -260,17 +252,16 @@ public:
     void SaveExpandedStates(TTreeNode* node);
     void RestoreExpandedStates(TTreeNode* node);
 
-    // ---- Dragging notes (src/document/TreeDragDrop.cpp) ------------------------------------
+    // ---- Dragging notes (app/tree/TreeDragDrop.cpp) ------------------------------------
     static const QString NoteDragMimeType;   // private type; its data is the token of one drag
-    TTreeNode* DraggedNode = nullptr;        // the note being dragged (nullptr when it went away)
-    QByteArray DragToken;                    // the running drag's token; empty when none runs
+    TNoteDrag Drag;                          // the running note drag
     // The data of a drag of the selected note (nullptr: nothing selected). Starts the drag.
     QMimeData* TreeStartDrag();
     bool TreeDragOver(const QMimeData* data);   // only this window's running note drag
     void TreeDragDrop(const QMimeData* data);
     void TreeEndDrag();
 
-    // ---- Bookmarks (src/document/BookmarkCommands.cpp, bar in src/document/BookmarkBar.cpp) -
+    // ---- Bookmarks (app/bookmarks/BookmarkCommands.cpp, bar in BookmarkBar.cpp) -
     void MarkClick();
     void ClearAllMarksClick();
     void AddAGroupClick();
@@ -286,7 +277,7 @@ public:
     // Makes MarkGroup's items and index agree with the tables (touches it only when they differ).
     void SyncMarkGroupBox();
 
-    // ---- Editor commands (src/editor/...) --------------------------------------------------
+    // ---- Editor commands (app/editor/...) --------------------------------------------------
 
     // Control state helpers of the refresh: each touches a control only when its state differs.
     void SetEnabled(std::initializer_list<const char*> names, bool enabled);
@@ -312,7 +303,7 @@ private:
     void BuildStatusBar();
     void BuildBookmarkBar();
     void RecentFileClick(int index);
-    void ConnectTreeEvents();             // src/document/TreeCommands.cpp
+    void ConnectTreeEvents();             // app/tree/TreeCommands.cpp
     void RunCommand(TCommandHandler handler, QAction* sender);
     bool IsWindowShortcut(const QKeySequence& keys) const;
 

@@ -3,7 +3,7 @@
 #include "document/AnsiText.h"
 #include "document/BookmarkBlock.h"
 #include "document/CNote.h"
-#include "document/EnterPassword.h"
+#include "platform/ui/EnterPassword.h"
 #include "document/PasswordVerifier.h"
 #include "document/RecordIO.h"
 

@@ -45,7 +45,7 @@ struct TDocumentContext {
     // for version 1 and for no password; a complemented field gives a fresh verifier.
     QByteArray PasswordVerifier;
 
-    // Asks for the password; default AskPassword from document/EnterPassword.h.
+    // Asks for the password; default AskPassword from platform/ui/EnterPassword.h.
     std::function<QString(const QString& prompt)> AskPassword;
     // After a right answer (the prompt's idle passes ended busy mode: switch it on again).
     std::function<void()> OnPasswordAccepted;

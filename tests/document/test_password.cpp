@@ -1,4 +1,4 @@
-#include "document/EnterPassword.h"
+#include "platform/ui/EnterPassword.h"
 #include "document/PasswordVerifier.h"
 #include "platform/ui/ScriptedDialogs.h"
 

@@ -1,7 +1,7 @@
 // The Qt implementation of the dialog interface.
 #include "platform/ui/Dialogs.h"
 
-#include "document/EnterPassword.h"
+#include "platform/ui/EnterPassword.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -1,8 +1,8 @@
 // Bookmark groups through the main window: the commands, Marked kept exact, and the idle
 // refresh of the group box, the tabs and the Mark command.
-#include "../app/MainFormFixture.h"
+#include "../MainFormFixture.h"
 
-#include "document/BookmarkBar.h"
+#include "app/bookmarks/BookmarkBar.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,7 +22,7 @@ struct BookmarkFixture : MainFormFixture {
         Nodes().SetSelected(node);
         Form->MarkClick();
     }
-    QStringList Tabs() { return Form->TabSet->Titles(); }
+    QStringList Tabs() { return Form->BookmarkBar.TabSet->Titles(); }
     QString Group(int g)
     {
         QStringList out;
@@ -45,14 +45,14 @@ private slots:
         QVERIFY(!f.Form->Modified);
         f.AddGroup("g");
         QVERIFY(f.Form->Modified);
-        QCOMPARE(f.Form->MarkGroup->currentText(), QStringLiteral("g"));
+        QCOMPARE(f.Form->BookmarkBar.MarkGroup->currentText(), QStringLiteral("g"));
         f.Form->Modified = false;
         f.Mark(a);
         QCOMPARE(f.Tabs(), QStringList{"A"});
         QVERIFY(NoteOf(a)->Marked);
         QVERIFY(f.Form->Modified);
         f.Idle();
-        QCOMPARE(f.Form->TabSet->TabIndex(), 0);
+        QCOMPARE(f.Form->BookmarkBar.TabSet->TabIndex(), 0);
         QVERIFY(f.Form->Control("Mark")->isChecked() && f.Form->Control("Mark1")->isChecked());
         f.Mark(a);
         QCOMPARE(f.Tabs(), QStringList{});
@@ -175,7 +175,7 @@ private slots:
                 break;
             }
             case 'r': f.Dialogs->AnswerInput(true, arg); f.Form->RenameCurrentGroupClick(); break;
-            case 'c': f.Form->MarkGroup->setCurrentIndex(arg.toInt()); f.Form->MarkGroupChange(arg.toInt()); break;
+            case 'c': f.Form->BookmarkBar.MarkGroup->setCurrentIndex(arg.toInt()); f.Form->MarkGroupChange(arg.toInt()); break;
             case 'd':
                 f.Dialogs->Answer(arg == "Y" ? mrYes : mrNo);
                 f.Form->DeleteCurrentGroupClick();
@@ -198,10 +198,10 @@ private slots:
             QCOMPARE(f.Group(g), QStringLiteral("A"));
         f.Idle();
         QStringList box;
-        for (int i = 0; i < f.Form->MarkGroup->count(); ++i)
-            box << f.Form->MarkGroup->itemText(i);
+        for (int i = 0; i < f.Form->BookmarkBar.MarkGroup->count(); ++i)
+            box << f.Form->BookmarkBar.MarkGroup->itemText(i);
         QCOMPARE(box.join(','), groups);
-        QCOMPARE(f.Form->MarkGroup->currentIndex(), current);
+        QCOMPARE(f.Form->BookmarkBar.MarkGroup->currentIndex(), current);
         const bool any = current >= 0;
         for (const char* n : {"Mark", "Mark1", "RenameCurrentGroup", "DeleteCurrentGroup", "RenGroup", "DelGroup"})
             QVERIFY2(f.Enabled(n) == any, n);
@@ -221,33 +221,33 @@ private slots:
         f.Nodes().SetSelected(b);
         f.Idle();
         QCOMPARE(f.T().Current, 0);
-        QCOMPARE(f.Form->MarkGroup->currentIndex(), 0);
+        QCOMPARE(f.Form->BookmarkBar.MarkGroup->currentIndex(), 0);
         QCOMPARE(f.Tabs(), (QStringList{"A", "B"}));
-        QCOMPARE(f.Form->TabSet->TabIndex(), 1);
+        QCOMPARE(f.Form->BookmarkBar.TabSet->TabIndex(), 1);
 
         // A pass that changes nothing leaves the tabs alone.
-        f.Form->TabSet->setTabData(0, 42);
+        f.Form->BookmarkBar.TabSet->setTabData(0, 42);
         f.Idle();
-        QCOMPARE(f.Form->TabSet->tabData(0).toInt(), 42);
+        QCOMPARE(f.Form->BookmarkBar.TabSet->tabData(0).toInt(), 42);
 
         // A title change shows at the next pass; a click selects the note.
         a->SetText("A2");
         f.Idle();
         QCOMPARE(f.Tabs(), (QStringList{"A2", "B"}));
-        f.Form->TabSet->ClickTab(0);
+        f.Form->BookmarkBar.TabSet->ClickTab(0);
         QCOMPARE(f.Nodes().Selected(), a);
-        QCOMPARE(f.Form->TabSet->TabIndex(), 0);
+        QCOMPARE(f.Form->BookmarkBar.TabSet->TabIndex(), 0);
         f.Nodes().SetSelected(f.Root());
         f.Idle();
-        QCOMPARE(f.Form->TabSet->TabIndex(), -1);
+        QCOMPARE(f.Form->BookmarkBar.TabSet->TabIndex(), -1);
         QVERIFY(!f.Form->Control("Mark")->isChecked());
 
         // Choosing the other group in the box: its (empty) tabs at the next pass.
-        f.Form->MarkGroup->setCurrentIndex(1);
+        f.Form->BookmarkBar.MarkGroup->setCurrentIndex(1);
         f.Form->MarkGroupChange(1);
         f.Idle();
         QCOMPARE(f.Tabs(), QStringList{});
-        f.Form->TabSet->ClickTab(-1);
+        f.Form->BookmarkBar.TabSet->ClickTab(-1);
         QCOMPARE(f.Nodes().Selected(), f.Root());
     }
 
@@ -260,7 +260,7 @@ private slots:
         f.Form->Modified = false;
         f.Form->NewClick();
         QCOMPARE(f.T().GroupCount(), 0);
-        QCOMPARE(f.Form->MarkGroup->count(), 0);
+        QCOMPARE(f.Form->BookmarkBar.MarkGroup->count(), 0);
         QCOMPARE(f.Tabs(), QStringList{});
     }
 };

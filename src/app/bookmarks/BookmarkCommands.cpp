@@ -1,7 +1,7 @@
 // Bookmark groups: the Bookmark menu, the bar's buttons and tabs, and their idle refresh.
 #include "app/TMainForm.h"
 
-#include "document/BookmarkBar.h"
+#include "app/bookmarks/BookmarkBar.h"
 #include "document/CNote.h"
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/tree/TMirTree.h"
@@ -40,11 +40,11 @@ void TMainForm::MarkClick()
     int slot = -1;
     switch (Bookmarks.Toggle(node, &slot)) {
     case TBookmarkTables::TToggle::Removed:
-        TabSet->DeleteTab(slot);
+        BookmarkBar.TabSet->DeleteTab(slot);
         Modified = true;
         break;
     case TBookmarkTables::TToggle::Added:
-        TabSet->AddTab(node->Text());
+        BookmarkBar.TabSet->AddTab(node->Text());
         Modified = true;
         break;
     case TBookmarkTables::TToggle::Full:
@@ -57,7 +57,7 @@ void TMainForm::MarkClick()
 
 void TMainForm::ClearAllMarksClick()
 {
-    TabSet->SetTitles({});
+    BookmarkBar.TabSet->SetTitles({});
     if (Bookmarks.HasCurrent())
         Bookmarks.ClearGroup(Bookmarks.Current);
     Modified = true;
@@ -133,22 +133,22 @@ void TMainForm::ResetBookmarks()
 {
     Bookmarks.Reset();
     SyncMarkGroupBox();
-    TabSet->SetTitles({});
+    BookmarkBar.TabSet->SetTitles({});
 }
 
 void TMainForm::SyncMarkGroupBox()
 {
     QStringList items;
-    for (int i = 0; i < MarkGroup->count(); ++i)
-        items << MarkGroup->itemText(i);
-    const QSignalBlocker block(MarkGroup);
+    for (int i = 0; i < BookmarkBar.MarkGroup->count(); ++i)
+        items << BookmarkBar.MarkGroup->itemText(i);
+    const QSignalBlocker block(BookmarkBar.MarkGroup);
     if (items != Bookmarks.Groups) {
-        MarkGroup->clear();
-        MarkGroup->addItems(Bookmarks.Groups);
+        BookmarkBar.MarkGroup->clear();
+        BookmarkBar.MarkGroup->addItems(Bookmarks.Groups);
     }
     const int current = Bookmarks.HasCurrent() ? Bookmarks.Current : -1;
-    if (MarkGroup->currentIndex() != current)
-        MarkGroup->setCurrentIndex(current);
+    if (BookmarkBar.MarkGroup->currentIndex() != current)
+        BookmarkBar.MarkGroup->setCurrentIndex(current);
 }
 
 void TMainForm::RebuildBookmarkTabs()
@@ -164,7 +164,7 @@ void TMainForm::RebuildBookmarkTabs()
         for (int i = 0; i < Bookmarks.MarkCount[g]; ++i)
             titles << (Bookmarks.Marks[g][i] ? Bookmarks.Marks[g][i]->Text() : QString());
     }
-    TabSet->SetTitles(titles);
+    BookmarkBar.TabSet->SetTitles(titles);
 }
 
 void TMainForm::SyncBookmarkMark()
@@ -175,6 +175,6 @@ void TMainForm::SyncBookmarkMark()
     }
     SetEnabled({"Mark", "Mark1"}, true);
     const int slot = Bookmarks.SlotOf(Bookmarks.Current, Nodes().Selected());
-    TabSet->SetTabIndex(slot);
+    BookmarkBar.TabSet->SetTabIndex(slot);
     SetChecked({"Mark", "Mark1"}, slot >= 0);
 }

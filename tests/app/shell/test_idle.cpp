@@ -1,5 +1,5 @@
 // The idle pass: caption, Save and timer, recent files, busy mode, and staying asleep.
-#include "MainFormFixture.h"
+#include "../MainFormFixture.h"
 
 #include "platform/ui/TTimer.h"
 

@@ -60,7 +60,7 @@ private slots:
 
         std::unique_ptr<QMimeData> data(f.Form->TreeStartDrag());
         QVERIFY(data);
-        QCOMPARE(f.Form->DraggedNode, f[dragged]);
+        QCOMPARE(f.Form->Drag.Node, f[dragged]);
         DragOnto(f, data.get(), f[target]);
         f.Form->TreeEndDrag();
 
@@ -118,7 +118,7 @@ private slots:
         f.Nodes().SetSelected(f["A"]);
         std::unique_ptr<QMimeData> data(f.Form->TreeStartDrag());
         f.Nodes().Delete(f["A"]);
-        QCOMPARE(f.Form->DraggedNode, nullptr);
+        QCOMPARE(f.Form->Drag.Node, nullptr);
         QVERIFY(!DragOnto(f, data.get(), f["B"]));
         QCOMPARE(f.Shape(), QStringLiteral("B"));
     }

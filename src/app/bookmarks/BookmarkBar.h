@@ -6,6 +6,11 @@
 #include <QTabBar>
 #include <functional>
 
+class QComboBox;
+class QGroupBox;
+class QSplitter;
+class QToolButton;
+
 class TBookmarkTabs : public QTabBar {
     Q_OBJECT
 public:
@@ -31,4 +36,18 @@ protected:
 
 private:
     bool FNone = true;
+};
+
+// The bookmark bar's widgets, held by the main window; only the bookmark handlers use them.
+struct TBookmarkBar {
+    QGroupBox* GroupPanel = nullptr;
+    QComboBox* MarkGroup = nullptr;          // mirrors Bookmarks.Groups and Bookmarks.Current
+    QSplitter* Splitter3 = nullptr;
+    QGroupBox* GroupBox3 = nullptr;
+    QWidget* Panel2 = nullptr;
+    QToolButton* AddGroupButton = nullptr;   // show the AddGroup/RenGroup/DelGroup/Mark1 actions
+    QToolButton* RenGroupButton = nullptr;
+    QToolButton* DelGroupButton = nullptr;
+    QToolButton* Mark1Button = nullptr;
+    TBookmarkTabs* TabSet = nullptr;
 };

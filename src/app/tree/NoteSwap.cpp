@@ -65,8 +65,8 @@ void TMainForm::TreeChange(TTreeNode* node)
 
 void TMainForm::TreeDeletion(TTreeNode* node)
 {
-    if (node == DraggedNode)
-        DraggedNode = nullptr;
+    if (node == Drag.Node)
+        Drag.Node = nullptr;
     CNote* note = NoteOf(node);
     if (!note)
         return;

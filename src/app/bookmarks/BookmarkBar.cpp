@@ -1,6 +1,6 @@
 // The bookmark bar's widgets: the group box with the group list and its buttons, the splitter,
 // and the group box with the Mark button and the tab strip.
-#include "document/BookmarkBar.h"
+#include "app/bookmarks/BookmarkBar.h"
 
 #include "app/TMainForm.h"
 
@@ -154,58 +154,58 @@ void TMainForm::BuildBookmarkBar()
 {
     auto* layout = new QHBoxLayout(BookmarkPanel);
     layout->setContentsMargins(0, 0, 0, 0);
-    Splitter3 = new QSplitter(Qt::Horizontal, BookmarkPanel);
-    Splitter3->setObjectName(QStringLiteral("Splitter3"));
-    Splitter3->setChildrenCollapsible(false);
-    layout->addWidget(Splitter3);
+    BookmarkBar.Splitter3 = new QSplitter(Qt::Horizontal, BookmarkPanel);
+    BookmarkBar.Splitter3->setObjectName(QStringLiteral("Splitter3"));
+    BookmarkBar.Splitter3->setChildrenCollapsible(false);
+    layout->addWidget(BookmarkBar.Splitter3);
 
-    GroupPanel = new TGroupPanel(QStringLiteral("Bookmark Groups"), Splitter3, [this] { Splitter3Moved(); });
-    GroupPanel->setObjectName(QStringLiteral("GroupPanel"));
-    GroupPanel->setMinimumWidth(150);
-    MarkGroup = new QComboBox(GroupPanel);
-    MarkGroup->setObjectName(QStringLiteral("MarkGroup"));
-    MarkGroup->setEditable(false);
-    MarkGroup->setToolTip(QStringLiteral("Choose Bookmark Group"));
-    MarkGroup->setFixedHeight(21);
-    AddGroupButton = FlatButton(this, GroupPanel, "AddGroup");
-    RenGroupButton = FlatButton(this, GroupPanel, "RenGroup");
-    DelGroupButton = FlatButton(this, GroupPanel, "DelGroup");
-    connect(MarkGroup, &QComboBox::activated, this, &TMainForm::MarkGroupChange);
+    BookmarkBar.GroupPanel = new TGroupPanel(QStringLiteral("Bookmark Groups"), BookmarkBar.Splitter3, [this] { Splitter3Moved(); });
+    BookmarkBar.GroupPanel->setObjectName(QStringLiteral("GroupPanel"));
+    BookmarkBar.GroupPanel->setMinimumWidth(150);
+    BookmarkBar.MarkGroup = new QComboBox(BookmarkBar.GroupPanel);
+    BookmarkBar.MarkGroup->setObjectName(QStringLiteral("MarkGroup"));
+    BookmarkBar.MarkGroup->setEditable(false);
+    BookmarkBar.MarkGroup->setToolTip(QStringLiteral("Choose Bookmark Group"));
+    BookmarkBar.MarkGroup->setFixedHeight(21);
+    BookmarkBar.AddGroupButton = FlatButton(this, BookmarkBar.GroupPanel, "AddGroup");
+    BookmarkBar.RenGroupButton = FlatButton(this, BookmarkBar.GroupPanel, "RenGroup");
+    BookmarkBar.DelGroupButton = FlatButton(this, BookmarkBar.GroupPanel, "DelGroup");
+    connect(BookmarkBar.MarkGroup, &QComboBox::activated, this, &TMainForm::MarkGroupChange);
 
-    GroupBox3 = new QGroupBox(QStringLiteral("Bookmarks"), Splitter3);
-    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
-    auto* marks = new QHBoxLayout(GroupBox3);
+    BookmarkBar.GroupBox3 = new QGroupBox(QStringLiteral("Bookmarks"), BookmarkBar.Splitter3);
+    BookmarkBar.GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    auto* marks = new QHBoxLayout(BookmarkBar.GroupBox3);
     marks->setContentsMargins(2, 0, 2, 0);
     marks->setSpacing(2);
-    Panel2 = new QWidget(GroupBox3);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    auto* panel2 = new QHBoxLayout(Panel2);
+    BookmarkBar.Panel2 = new QWidget(BookmarkBar.GroupBox3);
+    BookmarkBar.Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto* panel2 = new QHBoxLayout(BookmarkBar.Panel2);
     panel2->setContentsMargins(0, 0, 0, 0);
-    Mark1Button = FlatButton(this, Panel2, "Mark1");
-    panel2->addWidget(Mark1Button);
-    marks->addWidget(Panel2);
-    TabSet = new TBookmarkTabs(GroupBox3);
-    TabSet->setObjectName(QStringLiteral("TabSet"));
-    TabSet->OnChange = [this](int index, bool& allow) { TabSetChange(index, allow); };
-    marks->addWidget(TabSet, 1);
+    BookmarkBar.Mark1Button = FlatButton(this, BookmarkBar.Panel2, "Mark1");
+    panel2->addWidget(BookmarkBar.Mark1Button);
+    marks->addWidget(BookmarkBar.Panel2);
+    BookmarkBar.TabSet = new TBookmarkTabs(BookmarkBar.GroupBox3);
+    BookmarkBar.TabSet->setObjectName(QStringLiteral("TabSet"));
+    BookmarkBar.TabSet->OnChange = [this](int index, bool& allow) { TabSetChange(index, allow); };
+    marks->addWidget(BookmarkBar.TabSet, 1);
 
-    Splitter3->addWidget(GroupPanel);
-    Splitter3->addWidget(GroupBox3);
-    Splitter3->setStretchFactor(0, 0);
-    Splitter3->setStretchFactor(1, 1);
-    Splitter3->setSizes({185, 595});
-    connect(Splitter3, &QSplitter::splitterMoved, this, [this] { Splitter3Moved(); });
+    BookmarkBar.Splitter3->addWidget(BookmarkBar.GroupPanel);
+    BookmarkBar.Splitter3->addWidget(BookmarkBar.GroupBox3);
+    BookmarkBar.Splitter3->setStretchFactor(0, 0);
+    BookmarkBar.Splitter3->setStretchFactor(1, 1);
+    BookmarkBar.Splitter3->setSizes({185, 595});
+    connect(BookmarkBar.Splitter3, &QSplitter::splitterMoved, this, [this] { Splitter3Moved(); });
     Splitter3Moved();
 }
 
 void TMainForm::Splitter3Moved()
 {
-    if (!GroupPanel)
+    if (!BookmarkBar.GroupPanel)
         return;
-    const int w = GroupPanel->width();
+    const int w = BookmarkBar.GroupPanel->width();
     const int top = 15;
-    AddGroupButton->move(w - 89, top);
-    RenGroupButton->move(w - 58, top);
-    DelGroupButton->move(w - 33, top);
-    MarkGroup->setGeometry(1, top, std::max(0, w - 90), 21);
+    BookmarkBar.AddGroupButton->move(w - 89, top);
+    BookmarkBar.RenGroupButton->move(w - 58, top);
+    BookmarkBar.DelGroupButton->move(w - 33, top);
+    BookmarkBar.MarkGroup->setGeometry(1, top, std::max(0, w - 90), 21);
 }

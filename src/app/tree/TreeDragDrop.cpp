@@ -13,24 +13,24 @@ const QString TMainForm::NoteDragMimeType = QStringLiteral("application/x-mirtan
 
 QMimeData* TMainForm::TreeStartDrag()
 {
-    DraggedNode = Nodes().Selected();
-    DragToken.clear();
-    if (!DraggedNode)
+    Drag.Node = Nodes().Selected();
+    Drag.Token.clear();
+    if (!Drag.Node)
         return nullptr;
     // A fresh token per drag: a drop from another window or another run of the program, or one
     // left over from an earlier drag, never counts as this drag's.
     quint64 words[2];
     QRandomGenerator::system()->fillRange(words, 2);
-    DragToken = QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex();
+    Drag.Token = QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex();
     auto* data = new QMimeData;
-    data->setData(NoteDragMimeType, DragToken);
+    data->setData(NoteDragMimeType, Drag.Token);
     return data;
 }
 
 bool TMainForm::TreeDragOver(const QMimeData* data)
 {
-    return !Busy() && DraggedNode && !DragToken.isEmpty() && data && data->hasFormat(NoteDragMimeType) &&
-           data->data(NoteDragMimeType) == DragToken;
+    return !Busy() && Drag.Node && !Drag.Token.isEmpty() && data && data->hasFormat(NoteDragMimeType) &&
+           data->data(NoteDragMimeType) == Drag.Token;
 }
 
 void TMainForm::TreeDragDrop(const QMimeData* data)
@@ -38,7 +38,7 @@ void TMainForm::TreeDragDrop(const QMimeData* data)
     if (!TreeDragOver(data))
         return;
     TTreeNode* target = Tree->DropTarget();
-    TTreeNode* dragged = DraggedNode;
+    TTreeNode* dragged = Drag.Node;
     // Onto itself or into its own branch: nothing moves, nothing is written.
     if (!target || target == dragged || target->HasAsParent(dragged))
         return;
@@ -52,11 +52,11 @@ void TMainForm::TreeDragDrop(const QMimeData* data)
     Nodes().EndUpdate();
     Modified = true;
     // One drop, one move: the token is spent.
-    DragToken.clear();
+    Drag.Token.clear();
 }
 
 void TMainForm::TreeEndDrag()
 {
     // A drag cancelled or released outside the tree moves nothing.
-    DragToken.clear();
+    Drag.Token.clear();
 }

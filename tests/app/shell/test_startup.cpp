@@ -1,5 +1,5 @@
 // Start-up, shutdown and the command line.
-#include "MainFormFixture.h"
+#include "../MainFormFixture.h"
 
 #include "platform/ui/TTimer.h"
 

@@ -3,7 +3,7 @@
 
 #include "document/CNote.h"
 #include "document/DocumentFile.h"
-#include "document/EnterPassword.h"
+#include "platform/ui/EnterPassword.h"
 #include "document/SafeSave.h"
 #include "document/TZlib.h"
 #include "platform/richedit/TRxRichEdit.h"

@@ -1,4 +1,4 @@
-#include "document/EnterPassword.h"
+#include "platform/ui/EnterPassword.h"
 
 #include "platform/ui/Dialogs.h"
 

@@ -1,5 +1,5 @@
 // The body swap between the tree's records and the editor, and the records' life.
-#include "../app/MainFormFixture.h"
+#include "../MainFormFixture.h"
 
 #include <QTextDocument>
 #include <QtTest>

@@ -1,8 +1,8 @@
 #pragma once
 // Trees of notes for the tree command tests, written as the tree tests write them: "A(B,C*(D))"
 // (children in brackets, "*" after a name expands it), built under the main window's root.
-#include "../app/MainFormFixture.h"
-#include "../platform/tree/TreeTestUtil.h"
+#include "../MainFormFixture.h"
+#include "../../platform/tree/TreeTestUtil.h"
 
 #include <QAction>
 #include <QHash>

@@ -1,7 +1,7 @@
 // The File menu through the main window: New, Open, Save, Save As, the recent files, the
 // save-changes question, the open fall-back, safe saving on disk and the auto-save.
-#include "../app/MainFormFixture.h"
-#include "../support/NoteTree.h"
+#include "../MainFormFixture.h"
+#include "NoteTree.h"
 
 #include "document/DocumentFile.h"
 #include "document/PasswordVerifier.h"
@@ -369,8 +369,8 @@ private slots:
         f.Nodes().SetSelected(c2);
         QCOMPARE(w.Note->toPlainText().trimmed(), QStringLiteral("gamma text"));
         f.Idle();
-        QCOMPARE(w.MarkGroup->count(), 2);
-        QCOMPARE(w.MarkGroup->currentIndex(), 0);
+        QCOMPARE(w.BookmarkBar.MarkGroup->count(), 2);
+        QCOMPARE(w.BookmarkBar.MarkGroup->currentIndex(), 0);
     }
 
     void FailedWriteKeepsOldFileAndBackup()
