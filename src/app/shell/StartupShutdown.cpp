@@ -84,6 +84,7 @@ void TMainForm::FormCreate()
         sincePump.start();
     };
     InitNoteEditor();
+    LoadSettings();
 
     // The first document: the command line's file, else the most recent one, else a new one.
     bool opened = false;
@@ -94,8 +95,10 @@ void TMainForm::FormCreate()
         opened = true;
     }
     if (!opened) {
+        // "Untitled" names no file, even when the working folder holds one of that name.
         const QString recent = RecentFile[0]->text();
-        if (!recent.isEmpty() && QFileInfo(recent).isFile() && LoadDocument(recent)) {
+        if (!recent.isEmpty() && recent != QLatin1String("Untitled") && QFileInfo(recent).isFile() &&
+            LoadDocument(recent)) {
             DocumentName = recent;
             opened = true;
         }
@@ -129,6 +132,7 @@ bool TMainForm::FormCloseQuery()
 
 void TMainForm::FormClose()
 {
+    SaveSettings();
     // The notes clipboard does not outlive the program.
     if (!TreeClipFile.isEmpty() && QFileInfo::exists(TreeClipFile))
         QFile::remove(TreeClipFile);
