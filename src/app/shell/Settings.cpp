@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QSplitter>
 
@@ -75,11 +76,18 @@ void TMainForm::LoadSettings()
                                         screen ? screen->availableGeometry() : screenRect);
     move(placed.topLeft());
     resize(placed.size());
-    const int treeWidth = std::max(0, reg.ReadInteger(QStringLiteral("Tree Width"), 180));
-    Splitter1->setSizes({treeWidth, std::max(1, placed.width() - treeWidth)});
-    const int groupWidth = std::max(0, reg.ReadInteger(QStringLiteral("Group Panel Width"), 180));
-    BookmarkBar.Splitter3->setSizes({groupWidth, std::max(1, placed.width() - groupWidth)});
+    // The splitters take their sizes from a laid-out window, also before it is first shown.
+    if (layout())
+        layout()->activate();
+    Settings.TreeWidth = std::max(0, reg.ReadInteger(QStringLiteral("Tree Width"), 180));
+    Splitter1->setSizes({Settings.TreeWidth, std::max(1, placed.width() - Settings.TreeWidth)});
+    Settings.GroupPanelWidth = std::max(0, reg.ReadInteger(QStringLiteral("Group Panel Width"), 180));
+    BookmarkBar.Splitter3->setSizes({Settings.GroupPanelWidth, std::max(1, placed.width() - Settings.GroupPanelWidth)});
     Splitter3Moved();
+    for (QSplitter* splitter : {Splitter1, BookmarkBar.Splitter3}) {
+        int* width = splitter == Splitter1 ? &Settings.TreeWidth : &Settings.GroupPanelWidth;
+        connect(splitter, &QSplitter::splitterMoved, this, [splitter, width] { *width = splitter->sizes().value(0); });
+    }
 
     auto check = [this](const char* action, bool on) {
         if (QAction* a = Control(QString::fromLatin1(action)))
@@ -143,9 +151,13 @@ void TMainForm::SaveSettings()
     reg.WriteInteger(QStringLiteral("Form Width"), frame.width());
     reg.WriteInteger(QStringLiteral("Form Top"), frame.y());
     reg.WriteInteger(QStringLiteral("Form Height"), frame.height());
-    reg.WriteInteger(QStringLiteral("Tree Width"), Splitter1->sizes().value(0, TreeGroup->width()));
-    reg.WriteInteger(QStringLiteral("Group Panel Width"),
-                     BookmarkBar.Splitter3->sizes().value(0, BookmarkBar.GroupPanel->width()));
+    for (QSplitter* splitter : {Splitter1, BookmarkBar.Splitter3}) {
+        int& width = splitter == Splitter1 ? Settings.TreeWidth : Settings.GroupPanelWidth;
+        if (splitter->isVisible())
+            width = splitter->sizes().value(0, width);
+    }
+    reg.WriteInteger(QStringLiteral("Tree Width"), Settings.TreeWidth);
+    reg.WriteInteger(QStringLiteral("Group Panel Width"), Settings.GroupPanelWidth);
 
     auto checked = [this](const char* action) {
         const QAction* a = Control(QString::fromLatin1(action));
