@@ -189,7 +189,8 @@ void TMainForm::BuildLayout()
 
     BookmarkPanel = new QWidget(BackPanel);
     BookmarkPanel->setObjectName(QStringLiteral("BookmarkPanel"));
-    BookmarkPanel->setFixedHeight(40);
+    // As high as its group boxes need for their titles, the group list and the tab strip.
+    BookmarkPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     BookmarkPanel->hide();
     back->addWidget(BookmarkPanel);
     setCentralWidget(BackPanel);
