@@ -51,7 +51,7 @@ public:
     // Custom draw. OnGetDrawFont is raised before every item is painted and leaves the title font
     // in DrawFont (its name and style count; items are painted at this tree's font size).
     // OnGetDrawColors is raised before an item that is not selected is painted and leaves its
-    // colours in DrawTextColor and DrawBackColor (system colours resolved against the palette).
+    // colours in DrawTextColor and DrawBackColor (system colours resolved against the application's palette, never the tree's).
     // Selected items take the palette's highlight colours. Handlers must not change the items.
     std::function<void(TMirTree*, TTreeNode*)> OnGetDrawColors;
     std::function<void(TMirTree*, TTreeNode*)> OnGetDrawFont;
