@@ -13,27 +13,16 @@
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPixmap>
+#include <vector>
 
 namespace {
 
-// The branch of node in pre-order (the note first), iteratively: branches may be deep.
+// The branch of node in pre-order (the note first).
 template <typename F>
 void ForBranch(TTreeNode* node, F&& f)
 {
-    if (!node)
-        return;
-    for (TTreeNode* n = node; n;) {
-        f(n);
-        if (n->HasChildren()) {
-            n = n->GetFirstChild();
-            continue;
-        }
-        while (n && n != node && !n->GetNextSibling())
-            n = n->Parent();
-        if (!n || n == node)
-            break;
-        n = n->GetNextSibling();
-    }
+    if (node)
+        node->ForEachInBranch(f);
 }
 
 void SetStyleBit(CNote* note, int bit, bool on)
