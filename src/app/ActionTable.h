@@ -49,3 +49,5 @@ TControlRows ShellControlRows();
 TControlRows DocumentControlRows();
 TControlRows BookmarkControlRows();
 TControlRows TreeCommandRows();
+TControlRows LinkControlRows();
+TControlRows TitleFormatRows();

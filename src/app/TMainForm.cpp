@@ -95,9 +95,10 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
     SetDialogParent(this);
     BuildLayout();
     TControlRows rows = ShellControlRows();
-    for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows()})
+    for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(), LinkControlRows(), TitleFormatRows()})
         rows.insert(rows.end(), more.begin(), more.end());
     BuildControls(rows);
+    DecorateTitleControls();
     // The editor keeps its own standard menu until the window gives it one.
     if (!NotePopup->isEmpty())
         Note->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -229,6 +230,10 @@ void TMainForm::BuildLayout()
     Note->OnProtectChange = [this](int s, int e, bool& allow) { NoteProtectChange(s, e, allow); };
     Note->IsWindowShortcut = [this](const QKeySequence& k) { return IsWindowShortcut(k); };
     connect(Note, &TRxRichEdit::Changed, this, &TMainForm::NoteChange);
+    Note->OnURLClick = [this](const QString& text) {
+        if (!Busy())
+            NoteURLClick(text);
+    };
 }
 
 void TMainForm::BuildControls(const TControlRows& input)

@@ -43,6 +43,8 @@ public:
     // The node highlighted as the target of a drag (nullptr: none). Cleared when it is deleted.
     TTreeNode* DropTarget() const { return FDropTarget; }
     void SetDropTarget(TTreeNode* node);
+    // Title fonts or colours changed, maybe of many items: one relayout and repaint.
+    void TitlesChanged();
 
     // Raised for every key pressed in the tree (not in its title editor) before the view's own
     // handling; returning true takes the key from the view.
