@@ -50,3 +50,5 @@ TControlRows DocumentControlRows();
 TControlRows PasswordAutoSaveRows();
 TControlRows BookmarkControlRows();
 TControlRows TreeCommandRows();
+TControlRows LinkControlRows();
+TControlRows TitleFormatRows();

@@ -110,6 +110,7 @@ void TMainForm::FormCreate()
     Modified = false;
 
     TreeClipFile = TreeClipPath();
+    FillTreeFontNames();
     Tree->setFocus();
     FIdle->RunNow();
 }
