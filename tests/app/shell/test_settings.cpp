@@ -31,7 +31,7 @@ QList<TValue> AllValues(const QString& docs)
         v.push_back({nullptr, String, docs + QStringLiteral("/doc%1.mt2").arg(i)});
     v.push_back({nullptr, String, QStringLiteral("Untitled")});
     v += QList<TValue>{
-        {"Form Left", Integer, 31}, {"Form Width", Integer, 612}, {"Form Top", Integer, 42},
+        {"Form Left", Integer, 31}, {"Form Width", Integer, 712}, {"Form Top", Integer, 42},
         {"Form Height", Integer, 433}, {"Tree Width", Integer, 211}, {"Group Panel Width", Integer, 233},
         {"View ToolBar", Bool, false}, {"View EditBar", Bool, false}, {"View StatusBar", Bool, false},
         {"View BookmarkBar", Bool, false}, {"Change With Children", Bool, true},
@@ -95,12 +95,6 @@ QString Expected(const TValue& v)
 }
 
 bool Checked(TMainForm& w, const char* name) { return w.Control(QString::fromLatin1(name))->isChecked(); }
-
-void CloseWindow(MainFormFixture& f)
-{
-    f.Dialogs->Answer(mrYes);   // "Are you sure you want to quit?"
-    QVERIFY(f.Form->close());
-}
 
 } // namespace
 
@@ -169,7 +163,7 @@ private slots:
         QCOMPARE(w.DocumentName, QStringLiteral("Untitled"));
         QCOMPARE(w.RecentFile[1]->text(), docs.filePath("doc2.mt2"));
         QCOMPARE(w.pos(), QPoint(31, 42));
-        QCOMPARE(w.size(), QSize(612, 433));
+        QCOMPARE(w.size(), QSize(712, 433));
         QCOMPARE(w.Splitter1->sizes().value(0), 211);
         QCOMPARE(w.Timer->Interval(), 180000);
         QCOMPARE(w.Settings.TipIndex, 7);   // the next tip after the stored one
@@ -285,7 +279,7 @@ private slots:
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
             w.move(40, 30);
-            w.resize(640, 480);
+            w.resize(760, 480);
             w.Timer->SetInterval(5 * 60000);
             dialogs->AnswerFile(path);
             w.Modified = true;
@@ -298,7 +292,7 @@ private slots:
         QCOMPARE(w.DocumentName, path);
         QCOMPARE(w.RecentFile[0]->text(), path);
         QCOMPARE(w.pos(), QPoint(40, 30));
-        QCOMPARE(w.size(), QSize(640, 480));
+        QCOMPARE(w.size(), QSize(760, 480));
         QCOMPARE(w.Timer->Interval(), 5 * 60000);
         QVERIFY(dialogs->AllAnswered());
         QVERIFY2(dialogs->Failures.isEmpty(), qPrintable(dialogs->Failures.join("; ")));
@@ -313,14 +307,14 @@ private slots:
             TRegistry reg;
             reg.WriteInteger("Form Left", -5000);
             reg.WriteInteger("Form Top", 9000);
-            reg.WriteInteger("Form Width", 500);
+            reg.WriteInteger("Form Width", 720);
             reg.WriteInteger("Form Height", 400);
             QVERIFY(reg.Flush());
         }
         TMainForm w(TStartup{});
         const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY(available.contains(QRect(w.pos(), w.size())));
-        QCOMPARE(w.size(), QSize(500, 400));
+        QCOMPARE(w.size(), QSize(720, 400));
     }
 
     // File types that cannot be registered are skipped: start-up and the settings go on.
