@@ -95,7 +95,8 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
     SetDialogParent(this);
     BuildLayout();
     TControlRows rows = ShellControlRows();
-    for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(), ClipboardControlRows()})
+    for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(), ClipboardControlRows(),
+                         LinkControlRows()})
         rows.insert(rows.end(), more.begin(), more.end());
     BuildControls(rows);
     // The editor keeps its own standard menu until the window gives it one.
@@ -228,6 +229,10 @@ void TMainForm::BuildLayout()
     Note->OnProtectChange = [this](int s, int e, bool& allow) { NoteProtectChange(s, e, allow); };
     Note->IsWindowShortcut = [this](const QKeySequence& k) { return IsWindowShortcut(k); };
     connect(Note, &TRxRichEdit::Changed, this, &TMainForm::NoteChange);
+    Note->OnURLClick = [this](const QString& text) {
+        if (!Busy())
+            NoteURLClick(text);
+    };
 }
 
 void TMainForm::BuildControls(const TControlRows& input)

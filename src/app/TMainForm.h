@@ -6,6 +6,7 @@
 #include "app/ActionTable.h"
 #include "app/bookmarks/BookmarkBar.h"
 #include "app/tree/NoteDrag.h"
+#include "app/editor/NoteLinks.h"
 #include "document/BookmarkTables.h"
 #include "platform/values/TColor.h"
 #include "platform/shell/LockKeys.h"
@@ -302,6 +303,12 @@ public:
     TBranchContext ClipBranchContext();
 
     // ---- Editor commands (app/editor/...) --------------------------------------------------
+
+    // ---- Links between notes (app/editor/LinkCommands.cpp) -----------------------------------
+    TNoteLinks Links;
+    void CopyAsLinkTargetClick();
+    void PasteLinkClick();
+    void NoteURLClick(const QString& linkText);
 
     // Control state helpers of the refresh: each touches a control only when its state differs.
     void SetEnabled(std::initializer_list<const char*> names, bool enabled);
