@@ -51,3 +51,4 @@ TControlRows BookmarkControlRows();
 TControlRows TreeCommandRows();
 TControlRows ClipboardControlRows();
 TControlRows LinkControlRows();
+TControlRows TitleFormatRows();

@@ -95,10 +95,11 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
     SetDialogParent(this);
     BuildLayout();
     TControlRows rows = ShellControlRows();
-    for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(), ClipboardControlRows(),
-                         LinkControlRows()})
+    for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(), LinkControlRows(), TitleFormatRows(),
+                         ClipboardControlRows()})
         rows.insert(rows.end(), more.begin(), more.end());
     BuildControls(rows);
+    DecorateTitleControls();
     // The editor keeps its own standard menu until the window gives it one.
     if (!NotePopup->isEmpty())
         Note->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -99,6 +99,7 @@ void TMainForm::FormCreate()
 
     // The notes clipboard lives in the user's private runtime folder, never in a shared one.
     TreeClipFile = TreeClipboardPath();
+    FillTreeFontNames();
     Tree->setFocus();
     FIdle->RunNow();
 }
