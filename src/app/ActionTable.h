@@ -50,5 +50,6 @@ TControlRows DocumentControlRows();
 TControlRows PasswordAutoSaveRows();
 TControlRows BookmarkControlRows();
 TControlRows TreeCommandRows();
+TControlRows ClipboardControlRows();
 TControlRows LinkControlRows();
 TControlRows TitleFormatRows();

@@ -95,9 +95,11 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
     SetDialogParent(this);
     BuildLayout();
     TControlRows rows = ShellControlRows();
-    for (auto&& more : {DocumentControlRows(), PasswordAutoSaveRows(), BookmarkControlRows(), TreeCommandRows(),
-                        LinkControlRows(), TitleFormatRows()})
+    for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(), LinkControlRows(), TitleFormatRows(),
+                         ClipboardControlRows()})
         rows.insert(rows.end(), more.begin(), more.end());
+    const TControlRows passwordRows = PasswordAutoSaveRows();
+    rows.insert(rows.end(), passwordRows.begin(), passwordRows.end());
     BuildControls(rows);
     DecorateTitleControls();
     // The editor keeps its own standard menu until the window gives it one.
