@@ -255,6 +255,7 @@ void MoveSelected(TMainForm& f, const QString& activity, TTreeNode* destination,
     f.Nodes().EndUpdate();
     f.Modified = true;
     f.FocusTree();
+    f.HideResultForm();   // its rows may point at the notes just deleted
 }
 
 } // namespace
@@ -324,6 +325,7 @@ void DeleteAfterConfirm(TMainForm& f, const QString& question, Delete deleteNote
     f.Nodes().EndUpdate();
     f.Modified = true;
     f.FocusTree();
+    f.HideResultForm();   // its rows may point at the notes just deleted
 }
 
 } // namespace
