@@ -137,12 +137,14 @@ private:
             return -1;
         ReadBody(Body, note->Content);
         Passed.insert(node);
-        if (clamp) {
+        const int hit = search ? richedit::FindInDocument(Body, Text, 0, -1, Options.MatchCase, Options.WholeWord) : -1;
+        // A note of a hit keeps its record as it is: the walk stands on it, its body in the editor.
+        if (clamp && hit < 0) {
             const int len = richedit::TextLength(Body);
             note->SelStart = qMin(note->SelStart, len);
             note->SelLength = qMin(note->SelLength, len - note->SelStart);
         }
-        return search ? richedit::FindInDocument(Body, Text, 0, -1, Options.MatchCase, Options.WholeWord) : -1;
+        return hit;
     }
 
     // The walk ends on node: it becomes the selected note and the expanded states are applied (the
