@@ -276,7 +276,6 @@ void MoveSelected(TMainForm& f, const QString& activity, TTreeNode* destination,
     f.Nodes().EndUpdate();
     f.Modified = true;
     f.FocusTree();
-    f.HideResultForm();   // its rows may point at the notes just deleted
 }
 
 } // namespace

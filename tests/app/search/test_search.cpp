@@ -535,8 +535,13 @@ private slots:
         QCOMPARE(f.Note()->CaretPos(), QPoint(10, 1));
         QCOMPARE(f.Note()->SelLength(), 0);
 
-        // A row whose note was deleted stays and does nothing; the delete hides the window.
+        // A move keeps the window; a row whose note was deleted stays and does nothing, and the
+        // delete hides the window.
         f.Results()->ShowResults();
+        f.Nodes().SetSelected(f["A1"]);
+        f.Run("MoveDown");
+        QCOMPARE(f["A1"]->Index(), 1);
+        QVERIFY(f.Results()->isVisible());
         f.Nodes().SetSelected(f["B"]);
         f.Dialogs->Answer(mrYes);
         f.Run("DeleteChildren");
