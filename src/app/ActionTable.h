@@ -53,3 +53,4 @@ TControlRows TreeCommandRows();
 TControlRows ClipboardControlRows();
 TControlRows LinkControlRows();
 TControlRows TitleFormatRows();
+TControlRows SearchControlRows();

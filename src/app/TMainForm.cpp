@@ -96,7 +96,7 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
     BuildLayout();
     TControlRows rows = ShellControlRows();
     for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(), LinkControlRows(), TitleFormatRows(),
-                         ClipboardControlRows()})
+                         ClipboardControlRows(), SearchControlRows()})
         rows.insert(rows.end(), more.begin(), more.end());
     const TControlRows passwordRows = PasswordAutoSaveRows();
     rows.insert(rows.end(), passwordRows.begin(), passwordRows.end());
@@ -121,6 +121,7 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
             a->setChecked(true);
     FIdle = new TIdleDriver([this] { ApplicationIdle(); }, this);
     FormCreate();
+    CreateSearchWindows();
 }
 
 TMainForm::~TMainForm()
