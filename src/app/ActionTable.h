@@ -49,3 +49,4 @@ TControlRows ShellControlRows();
 TControlRows DocumentControlRows();
 TControlRows BookmarkControlRows();
 TControlRows TreeCommandRows();
+TControlRows InterchangeControlRows();

@@ -5,6 +5,7 @@
 // same way.
 #include "app/ActionTable.h"
 #include "app/bookmarks/BookmarkBar.h"
+#include "app/interchange/NoteInterchange.h"
 #include "app/tree/NoteDrag.h"
 #include "document/BookmarkTables.h"
 #include "platform/values/TColor.h"
@@ -277,6 +278,18 @@ public:
     // Makes MarkGroup's items and index agree with the tables (touches it only when they differ).
     void SyncMarkGroupBox();
 
+    // ---- Single-note import and export (app/interchange/NoteImportExport.cpp) ---------------
+    TNoteInterchange Interchange;          // converter lists and the note's file dialogs
+    void LoadFromFileClick();
+    void SaveToFileClick();
+    void CopyToFileClick();
+    void PasteFromFileClick();
+    void LoadNoteFromFile();               // the editor, or its selection (smSelection), from a file
+    void SaveNoteToFile();                 // the editor, or its selection, to a file
+    void CreateConverterLists();
+    void FreeConverterLists();
+    void FocusNote();                      // the editor takes the focus when it can
+
     // ---- Editor commands (app/editor/...) --------------------------------------------------
 
     // Control state helpers of the refresh: each touches a control only when its state differs.
@@ -305,6 +318,13 @@ private:
     void RecentFileClick(int index);
     void ConnectTreeEvents();             // app/tree/TreeCommands.cpp
     void RunCommand(TCommandHandler handler, QAction* sender);
+    // app/interchange/NoteImportExport.cpp
+    void LoadNoteBuiltIn();
+    bool LoadNoteThroughConverter();       // false: ended early, the focus stays
+    void SaveNoteBuiltIn();
+    bool SaveNoteThroughConverter();
+    void MarkNoteLoaded();
+    std::uintptr_t ConverterOwner() const;
     bool IsWindowShortcut(const QKeySequence& keys) const;
 
     QHash<QString, QAction*> FControls;

@@ -84,6 +84,7 @@ void TMainForm::FormCreate()
         sincePump.start();
     };
     InitNoteEditor();
+    CreateConverterLists();
 
     // The first document: the command line's file, else the most recent one, else a new one.
     bool opened = false;
@@ -129,6 +130,7 @@ bool TMainForm::FormCloseQuery()
 
 void TMainForm::FormClose()
 {
+    FreeConverterLists();
     // The notes clipboard does not outlive the program.
     if (!TreeClipFile.isEmpty() && QFileInfo::exists(TreeClipFile))
         QFile::remove(TreeClipFile);
