@@ -239,7 +239,9 @@ int TRtfConverter::ForeignToRtf(TRxRichEdit& editor, const QString& fileName, co
     QBuffer in(&rtf);
     in.open(QIODevice::ReadOnly);
     FReachedEditor = true;
-    if (!editor.LoadFromStream(in))
+    // RTF cut short by a failing converter reads as far as it goes; the converter's code is then
+    // the failure to report.
+    if (!editor.LoadFromStream(in) && code == MT_CONV_OK)
         throw EConverterError(editor.LastError());
     return code;
 }

@@ -75,9 +75,14 @@ void TRtfConverterList::ScanConverters(const TConverterPlace& place, bool import
         return;
     QSettings ini(place.IniFile, QSettings::IniFormat);
     const QString key = import ? QStringLiteral("Import") : QStringLiteral("Export");
-    ini.beginGroup(key);
-    const QStringList classes = ini.childGroups();
-    ini.endGroup();
+    // The class names from the keys themselves: a fresh QSettings answers childGroups() inside a
+    // group with nothing.
+    QStringList classes;
+    for (const QString& k : ini.allKeys()) {
+        const QStringList parts = k.split(QLatin1Char('/'));
+        if (parts.size() == 3 && parts.at(0) == key && !classes.contains(parts.at(1)))
+            classes << parts.at(1);
+    }
 
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -85,10 +90,10 @@ void TRtfConverterList::ScanConverters(const TConverterPlace& place, bool import
 
     for (const QString& s : classes) {
         QString name, path, extensions, masks;
-        ini.beginGroup(key + QLatin1Char('/') + s);
+        const QString group = key + QLatin1Char('/') + s + QLatin1Char('/');
         // A value of another kind ends the reading; what was not read stays empty.
-        if (ReadText(ini, QStringLiteral("Name"), name) && ReadText(ini, QStringLiteral("Path"), path) &&
-            ReadText(ini, QStringLiteral("Extensions"), extensions)) {
+        if (ReadText(ini, group + QStringLiteral("Name"), name) && ReadText(ini, group + QStringLiteral("Path"), path) &&
+            ReadText(ini, group + QStringLiteral("Extensions"), extensions)) {
             int cursor = 0;
             for (QString t = NextToken(extensions, cursor); !t.isEmpty(); t = NextToken(extensions, cursor)) {
                 if (!masks.isEmpty())
@@ -96,7 +101,6 @@ void TRtfConverterList::ScanConverters(const TConverterPlace& place, bool import
                 masks += QStringLiteral("*.") + t;
             }
         }
-        ini.endGroup();
         path = ResolvePath(path, place);
 
         bool duplicate = false;
