@@ -49,4 +49,6 @@ TControlRows ShellControlRows();
 TControlRows DocumentControlRows();
 TControlRows BookmarkControlRows();
 TControlRows TreeCommandRows();
+TControlRows LinkControlRows();
+TControlRows TitleFormatRows();
 TControlRows InterchangeControlRows();

@@ -7,6 +7,8 @@
 #include "app/bookmarks/BookmarkBar.h"
 #include "app/interchange/NoteInterchange.h"
 #include "app/tree/NoteDrag.h"
+#include "app/tree/TitleBar.h"
+#include "app/editor/NoteLinks.h"
 #include "document/BookmarkTables.h"
 #include "platform/values/TColor.h"
 #include "platform/shell/LockKeys.h"
@@ -138,6 +140,10 @@ public:
 
     TStartup Startup;
 
+    // The shared font and colour dialogs start from what was last chosen in them.
+    TFontValue FontDialogFont;
+    TColor ColorDialogColor = clBlack;
+
     // ---- Shell: start-up and shutdown (app/shell/StartupShutdown.cpp) -------------------------
     void FormCreate();
     void FormPaint();
@@ -253,6 +259,37 @@ public:
     void SaveExpandedStates(TTreeNode* node);
     void RestoreExpandedStates(TTreeNode* node);
 
+    // ---- Title fonts and colours (app/tree/TitleFormat.cpp) -----------------------------------
+    TTitleBar TitleBar;
+    void SelectTreeFontClick();
+    void TreeFontBoldClick();
+    void TreeFontItalicClick();
+    void TreeFontUnderlineClick();
+    void TreeFontStrikeOutClick();
+    void TreeForeColorClick();
+    void TreeBackColorClick();
+    void ChangeAttrWithChildrenClick();
+    void TreeFontNameChange(int index);
+    void TreeFontColorColorChange();
+    void TreeFontBackColorColorChange();
+    void TreeFontColorMouseUp(Qt::MouseButton button);
+    void TreeFontBackColorMouseUp(Qt::MouseButton button);
+    // The tree's Ctrl keys for the title styles; true when the key was taken.
+    bool TreeKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void SetBranchBold(TTreeNode* node, bool on);
+    void SetBranchItalic(TTreeNode* node, bool on);
+    void SetBranchUnderline(TTreeNode* node, bool on);
+    void SetBranchStrikeOut(TTreeNode* node, bool on);
+    void SetBranchFontColor(TTreeNode* node, TColor color);
+    void SetBranchBackColor(TTreeNode* node, TColor color);
+    void SetBranchFontName(TTreeNode* node, const QString& name);
+    // New tree defaults from the preferences: notes still on the old defaults follow them.
+    void ApplyTreeDefaults(TTreeNode* node, const QString& fontName, int size, TColor fontColor, TColor backColor);
+    void RedrawTitles();
+    void FillTreeFontNames();
+    void DecorateTitleControls();
+    void UpdateTitleControls(const CNote* note);
+
     // ---- Dragging notes (app/tree/TreeDragDrop.cpp) ------------------------------------
     static const QString NoteDragMimeType;   // private type; its data is the token of one drag
     TNoteDrag Drag;                          // the running note drag
@@ -292,6 +329,12 @@ public:
 
     // ---- Editor commands (app/editor/...) --------------------------------------------------
 
+    // ---- Links between notes (app/editor/LinkCommands.cpp) -----------------------------------
+    TNoteLinks Links;
+    void CopyAsLinkTargetClick();
+    void PasteLinkClick();
+    void NoteURLClick(const QString& linkText);
+
     // Control state helpers of the refresh: each touches a control only when its state differs.
     void SetEnabled(std::initializer_list<const char*> names, bool enabled);
     void SetChecked(std::initializer_list<const char*> names, bool checked);
@@ -311,6 +354,8 @@ protected:
 
 private:
     friend class TCommandScope;
+    void ToggleTitleStyle(int bit);
+    void SetTitleColor(TColor color, bool back, bool focusTree);
     void BuildLayout();
     void BuildControls(const TControlRows& rows);
     void BuildStatusBar();

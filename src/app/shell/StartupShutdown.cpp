@@ -108,6 +108,7 @@ void TMainForm::FormCreate()
     Modified = false;
 
     TreeClipFile = TreeClipPath();
+    FillTreeFontNames();
     Tree->setFocus();
     FIdle->RunNow();
 }
