@@ -54,3 +54,4 @@ TControlRows ClipboardControlRows();
 TControlRows LinkControlRows();
 TControlRows TitleFormatRows();
 TControlRows SearchControlRows();
+TControlRows InterchangeControlRows();

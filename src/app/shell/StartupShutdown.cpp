@@ -75,6 +75,7 @@ void TMainForm::FormCreate()
         sincePump.start();
     };
     InitNoteEditor();
+    CreateConverterLists();
     LoadSettings();
 
     // The first document: the command line's file, else the most recent one, else a new one.
@@ -126,6 +127,7 @@ bool TMainForm::FormCloseQuery()
 void TMainForm::FormClose()
 {
     SaveSettings();
+    FreeConverterLists();
     // The notes clipboard does not outlive the program.
     RemoveTreeClipboard(TreeClipFile);
 }
