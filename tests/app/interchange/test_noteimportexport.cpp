@@ -330,7 +330,7 @@ private slots:
                  (QStringList{"ChooseFormat ", "OpenFile Load From File",
                               "MessageBox Import doc.tc from Test Format - Word 97 format? Conversion may lose data. [Import]"}));
         const auto& req = fx.Dialogs->Calls[1].File;
-        QCOMPARE(req.InitialDir, QStringLiteral("."));
+        QCOMPARE(req.InitialDir, QDir::currentPath());
         QCOMPARE(req.Filter, fx.Form->Interchange.ImportConverters->Filter);
         QCOMPARE(Text(*fx.Form), QStringLiteral("Rich bold text|Second"));
         QVERIFY(fx.Form->Modified);
