@@ -318,6 +318,24 @@ private slots:
         QVERIFY(QFileInfo(in.Paths.at(lo)).isFile());
     }
 
+    void placesInTheirOrder()
+    {
+        const QByteArray saved = qgetenv("XDG_CONFIG_DIRS");
+        qputenv("XDG_CONFIG_DIRS", "/etc/one:relative/dir::/etc/two");
+        const std::vector<TConverterPlace> places = ConverterPlaces();
+        qputenv("XDG_CONFIG_DIRS", saved);
+        const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QStringList got;
+        for (const TConverterPlace& p : places)
+            got << p.IniFile + QLatin1Char('=') + p.Label;
+        QCOMPARE(got.size(), 5);
+        QVERIFY(got[0].endsWith(QStringLiteral("/converters.ini=")));
+        QVERIFY(!places[0].FallbackDir.isEmpty());
+        QCOMPARE(got.mid(1), (QStringList{"/etc/one/Mirtanel 2000/converters.ini=", "/etc/two/Mirtanel 2000/converters.ini=",
+                                          home + "/Mirtanel 2000/converters-95.ini=Word 95",
+                                          home + "/Mirtanel 2000/converters-97.ini=Word 97"}));
+    }
+
     void importThroughConverter()
     {
         MainFormFixture fx;
