@@ -52,3 +52,5 @@ TControlRows TreeCommandRows();
 TControlRows ClipboardControlRows();
 TControlRows LinkControlRows();
 TControlRows TitleFormatRows();
+TControlRows SearchControlRows();
+TControlRows InterchangeControlRows();

@@ -5,6 +5,8 @@
 // same way.
 #include "app/ActionTable.h"
 #include "app/bookmarks/BookmarkBar.h"
+#include "app/search/SearchState.h"
+#include "app/interchange/NoteInterchange.h"
 #include "app/tree/NoteDrag.h"
 #include "app/tree/TitleBar.h"
 #include "app/editor/NoteLinks.h"
@@ -338,6 +340,37 @@ public:
     // Compressor, compression level, tree font and limits for reading and writing clips.
     TBranchContext ClipBranchContext();
 
+    // ---- Search across notes (app/search/SearchCommands.cpp, the walk in SearchWalk.cpp) -----
+    TSearchState Search;
+    void FindTextClick();
+    void FindNextTextClick();
+    void ReplaceTextClick();
+    void FindNoteClick();
+    void SearchAndListClick();
+    void FindDialogFind();
+    void ReplaceDialogFind();
+    void ReplaceDialogReplace();
+    void ResultListDblClick();
+    // Searches onwards from the caret of the selected note, selecting notes in pre-order; true
+    // when a hit was found and is selected in the editor. startNode is the selected note.
+    bool SearchNotes(const QString& text, TTreeNode* startNode, TSearchOptions options);
+    // Replace All past the current hit: every later match of the walk replaced, the walk ending
+    // where a search without a hit ends.
+    void ReplaceAllOnwards(const QString& text, const QString& replacement, TSearchOptions options);
+    void CreateSearchWindows();     // the dialogs and the hidden result window, after start-up
+    void HideResultForm();
+    // ---- Single-note import and export (app/interchange/NoteImportExport.cpp) ---------------
+    TNoteInterchange Interchange;          // converter lists and the note's file dialogs
+    void LoadFromFileClick();
+    void SaveToFileClick();
+    void CopyToFileClick();
+    void PasteFromFileClick();
+    void LoadNoteFromFile();               // the editor, or its selection (smSelection), from a file
+    void SaveNoteToFile();                 // the editor, or its selection, to a file
+    void CreateConverterLists();
+    void FreeConverterLists();
+    void FocusNote();                      // the editor takes the focus when it can
+
     // ---- Editor commands (app/editor/...) --------------------------------------------------
 
     // ---- Links between notes (app/editor/LinkCommands.cpp) -----------------------------------
@@ -374,6 +407,13 @@ private:
     void RecentFileClick(int index);
     void ConnectTreeEvents();             // app/tree/TreeCommands.cpp
     void RunCommand(TCommandHandler handler, QAction* sender);
+    // app/interchange/NoteImportExport.cpp
+    void LoadNoteBuiltIn();
+    bool LoadNoteThroughConverter();       // false: ended early, the focus stays
+    void SaveNoteBuiltIn();
+    bool SaveNoteThroughConverter();
+    void MarkNoteLoaded();
+    std::uintptr_t ConverterOwner() const;
     bool IsWindowShortcut(const QKeySequence& keys) const;
 
     QHash<QString, QAction*> FControls;
