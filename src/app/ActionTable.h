@@ -49,3 +49,6 @@ TControlRows ShellControlRows();
 TControlRows DocumentControlRows();
 TControlRows BookmarkControlRows();
 TControlRows TreeCommandRows();
+TControlRows PrintControlRows();
+TControlRows TrayControlRows();
+TControlRows HelpControlRows();

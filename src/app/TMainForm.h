@@ -5,6 +5,8 @@
 // same way.
 #include "app/ActionTable.h"
 #include "app/bookmarks/BookmarkBar.h"
+#include "app/editor/Printing.h"
+#include "app/shell/HelpState.h"
 #include "app/tree/NoteDrag.h"
 #include "document/BookmarkTables.h"
 #include "platform/values/TColor.h"
@@ -25,6 +27,8 @@
 class CNote;
 class QAction;
 class QComboBox;
+class QPrinter;
+class QUrl;
 class QGroupBox;
 class QLabel;
 class QMenu;
@@ -39,6 +43,7 @@ class TTreeNode;
 class TTreeNodes;
 class TIdleDriver;
 class TTimer;
+class TTrayHost;
 class TZlib;
 struct TDocumentContext;
 
@@ -218,6 +223,37 @@ public:
     void ViewStatusBarClick();
     void AutoSwitchToolbarClick();
     void SwitchWindowClick();
+
+    // ---- Tray icon (app/shell/Tray.cpp) ---------------------------------------------------------
+    TTrayHost* TrayIcon = nullptr;
+    void AddTrayIcon();
+    void RemoveTrayIcon();
+    void TrayClick();
+    void TrayIconClick();          // a left or right button press on the icon
+    // Hides the window into the tray; where there is no tray icon, minimises it (false).
+    bool HideToTray();
+
+    // ---- Help menu, tip of the day, about box (app/shell/Help.cpp) ------------------------------
+    THelp Help;
+    void ContentsClick();
+    void TipOfTodayClick();
+    void GettingStartedClick();
+    void MirtanelHomepage1Click();
+    void ContactUsClick();
+    void AboutClick();
+    void ShowHelpPage(const QString& page);
+    void OpenEndpoint(const QUrl& url);
+    void UpdateHelpCommands();      // the endpoints' commands follow their settings
+
+    // ---- Printing (app/editor/Print.cpp) --------------------------------------------------------
+    TPrinting Printing;
+    void PrintNoteClick();
+    void PrintNoteWithChildrenClick();
+    // Prints node's note and every note below it in pre-order through printSelected (called with
+    // each note selected, its body in the editor); false when one failed, that note left selected.
+    bool PrintBranch(TTreeNode* node, const std::function<bool(TTreeNode*)>& printSelected);
+    // The print dialog; nullptr when cancelled.
+    QPrinter* ChoosePrinter();
 
     // ---- Tree commands (app/tree/TreeCommands.cpp) -------------------------------------
     void AddAfterClick();

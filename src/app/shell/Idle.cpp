@@ -64,6 +64,7 @@ void TMainForm::ApplicationIdle()
     RebuildBookmarkTabs();
     SyncBookmarkMark();
     UpdateViewState();
+    UpdateHelpCommands();
     if (!Busy())
         SetText(StatusActivity, QStringLiteral("Ready"));
 }

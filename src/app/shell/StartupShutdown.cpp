@@ -8,6 +8,8 @@
 #include "platform/tree/TTreeNode.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/IdleDriver.h"
+#include "app/LastResort.h"
+#include "app/ResourcePaths.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -84,6 +86,7 @@ void TMainForm::FormCreate()
         sincePump.start();
     };
     InitNoteEditor();
+    Help.HelpDir = ResourcePath(QStringLiteral("help"));
 
     // The first document: the command line's file, else the most recent one, else a new one.
     bool opened = false;
@@ -107,6 +110,7 @@ void TMainForm::FormCreate()
     Modified = false;
 
     TreeClipFile = TreeClipPath();
+    AddTrayIcon();
     Tree->setFocus();
     FIdle->RunNow();
 }
@@ -116,8 +120,11 @@ void TMainForm::FormPaint()
     if (!FirstPaint)
         return;
     FirstPaint = false;
+    // Hidden only into a tray icon that can bring it back; else minimised.
     if (Startup.HideAtStart && AutoMinimize)
-        QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { HideToTray(); }, Qt::QueuedConnection);
+    else if (ShowTipOnStart)
+        QMetaObject::invokeMethod(this, [this] { RunGuarded([this] { TipOfTodayClick(); }); }, Qt::QueuedConnection);
 }
 
 bool TMainForm::FormCloseQuery()
@@ -129,6 +136,7 @@ bool TMainForm::FormCloseQuery()
 
 void TMainForm::FormClose()
 {
+    RemoveTrayIcon();
     // The notes clipboard does not outlive the program.
     if (!TreeClipFile.isEmpty() && QFileInfo::exists(TreeClipFile))
         QFile::remove(TreeClipFile);

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <memory>
 
+class QDialog;
+class QPrinter;
 class QWidget;
 
 // Buttons and answers of message boxes, numbered as the old message boxes did.
@@ -50,6 +52,13 @@ public:
     virtual bool ChooseColor(TColor& color) = 0;
     // The password prompt: the typed text as typed, or empty on cancel.
     virtual QString AskPasswordText(const QString& prompt) = 0;
+
+    // The print dialog on the given printer (the system's printers and print to file); false on
+    // cancel. The choice is left in the printer.
+    virtual bool ChoosePrinter(QPrinter& printer) = 0;
+    // One of the program's own small forms (tip of the day, about box), shown modally; returns
+    // QDialog's result code.
+    virtual int ExecForm(QDialog& form) = 0;
 };
 
 // The dialogs in use; the Qt implementation unless a test installs another.

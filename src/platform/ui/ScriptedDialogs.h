@@ -4,13 +4,15 @@
 #include "platform/ui/Dialogs.h"
 #include <QVariant>
 #include <deque>
+#include <functional>
 #include <vector>
 
 class ScriptedDialogs : public IDialogs {
 public:
     struct Call {
         QString Kind;      // "MessageBox", "ShowMessage", "InputQuery", "OpenFile", "SaveFile",
-                           // "BrowseFolder", "ChooseFont", "ChooseColor", "AskPassword"
+                           // "BrowseFolder", "ChooseFont", "ChooseColor", "AskPassword",
+                           // "ChoosePrinter", "ExecForm" (Text: the form's object name)
         QString Text;      // the message, prompt or dialog title
         QString Caption;
         int Buttons = -1;
@@ -27,6 +29,11 @@ public:
     ScriptedDialogs& AnswerFont(bool ok, const TFontValue& font = {});
     ScriptedDialogs& AnswerColor(bool ok, TColor color = 0);
     ScriptedDialogs& AnswerPassword(const QString& text);
+    // ChoosePrinter: print to this PDF file (empty: cancel).
+    ScriptedDialogs& AnswerPrinter(const QString& pdfFile);
+    // ExecForm: acts on the shown form (clicks its buttons, ...) and returns its result code;
+    // without an action the form is closed from its title bar (rejected).
+    ScriptedDialogs& AnswerForm(std::function<int(QDialog&)> act = {});
 
     std::vector<Call> Calls;
     QStringList Failures;       // calls that found no answer or an answer of another kind
@@ -42,6 +49,8 @@ public:
     bool ChooseFont(TFontValue& font) override;
     bool ChooseColor(TColor& color) override;
     QString AskPasswordText(const QString& prompt) override;
+    bool ChoosePrinter(QPrinter& printer) override;
+    int ExecForm(QDialog& form) override;
 
 private:
     struct Scripted {
@@ -51,6 +60,7 @@ private:
         QString Text;
         TFontValue Font;
         TColor Color = 0;
+        std::function<int(QDialog&)> Act;
     };
     std::deque<Scripted> Answers;
     Scripted Take(const QString& kind, const QString& what);
