@@ -3,11 +3,22 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QStandardPaths>
 #include <QStyle>
 #include <map>
 
 void InstallIconTheme()
 {
+    // Some platform plugins (offscreen, minimal) name no icon folders; the desktop's are the
+    // "icons" folders of the data folders.
+    QStringList paths = QIcon::themeSearchPaths();
+    const int before = int(paths.size());
+    for (const QString& dir : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                        QStandardPaths::LocateDirectory))
+        if (!paths.contains(dir))
+            paths << dir;
+    if (paths.size() != before)
+        QIcon::setThemeSearchPaths(paths);
     if (QIcon::fallbackThemeName() != QLatin1String("breeze"))
         QIcon::setFallbackThemeName(QStringLiteral("breeze"));
     const QString theme = QIcon::themeName();
