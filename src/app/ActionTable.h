@@ -49,6 +49,7 @@ TControlRows ShellControlRows();
 TControlRows DocumentControlRows();
 TControlRows BookmarkControlRows();
 TControlRows TreeCommandRows();
+TControlRows LinkControlRows();
 TControlRows PrintControlRows();
 TControlRows TrayControlRows();
 TControlRows HelpControlRows();

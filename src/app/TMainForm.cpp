@@ -69,8 +69,8 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
     InstallIconTheme();
     BuildLayout();
     TControlRows rows = ShellControlRows();
-    for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(), PrintControlRows(),
-                        TrayControlRows(), HelpControlRows()})
+    for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(), LinkControlRows(),
+                        PrintControlRows(), TrayControlRows(), HelpControlRows()})
         rows.insert(rows.end(), more.begin(), more.end());
     BuildControls(rows);
     // The editor keeps its own standard menu until the window gives it one.
@@ -203,6 +203,10 @@ void TMainForm::BuildLayout()
     Note->OnProtectChange = [this](int s, int e, bool& allow) { NoteProtectChange(s, e, allow); };
     Note->IsWindowShortcut = [this](const QKeySequence& k) { return IsWindowShortcut(k); };
     connect(Note, &TRxRichEdit::Changed, this, &TMainForm::NoteChange);
+    Note->OnURLClick = [this](const QString& text) {
+        if (!Busy())
+            NoteURLClick(text);
+    };
 }
 
 void TMainForm::BuildControls(const TControlRows& input)

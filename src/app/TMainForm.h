@@ -8,6 +8,7 @@
 #include "app/editor/Printing.h"
 #include "app/shell/HelpState.h"
 #include "app/tree/NoteDrag.h"
+#include "app/editor/NoteLinks.h"
 #include "document/BookmarkTables.h"
 #include "platform/values/TColor.h"
 #include "platform/shell/LockKeys.h"
@@ -314,6 +315,12 @@ public:
     void SyncMarkGroupBox();
 
     // ---- Editor commands (app/editor/...) --------------------------------------------------
+
+    // ---- Links between notes (app/editor/LinkCommands.cpp) -----------------------------------
+    TNoteLinks Links;
+    void CopyAsLinkTargetClick();
+    void PasteLinkClick();
+    void NoteURLClick(const QString& linkText);
 
     // Control state helpers of the refresh: each touches a control only when its state differs.
     void SetEnabled(std::initializer_list<const char*> names, bool enabled);
