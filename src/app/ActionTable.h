@@ -50,6 +50,7 @@ TControlRows DocumentControlRows();
 TControlRows BookmarkControlRows();
 TControlRows TreeCommandRows();
 TControlRows LinkControlRows();
+TControlRows TitleFormatRows();
 TControlRows PrintControlRows();
 TControlRows TrayControlRows();
 TControlRows HelpControlRows();

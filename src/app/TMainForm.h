@@ -8,6 +8,7 @@
 #include "app/editor/Printing.h"
 #include "app/shell/HelpState.h"
 #include "app/tree/NoteDrag.h"
+#include "app/tree/TitleBar.h"
 #include "app/editor/NoteLinks.h"
 #include "document/BookmarkTables.h"
 #include "platform/values/TColor.h"
@@ -142,6 +143,10 @@ public:
     void ApplyTreeAndNoteFonts();
 
     TStartup Startup;
+
+    // The shared font and colour dialogs start from what was last chosen in them.
+    TFontValue FontDialogFont;
+    TColor ColorDialogColor = clBlack;
 
     // ---- Shell: start-up and shutdown (app/shell/StartupShutdown.cpp) -------------------------
     void FormCreate();
@@ -289,6 +294,37 @@ public:
     void SaveExpandedStates(TTreeNode* node);
     void RestoreExpandedStates(TTreeNode* node);
 
+    // ---- Title fonts and colours (app/tree/TitleFormat.cpp) -----------------------------------
+    TTitleBar TitleBar;
+    void SelectTreeFontClick();
+    void TreeFontBoldClick();
+    void TreeFontItalicClick();
+    void TreeFontUnderlineClick();
+    void TreeFontStrikeOutClick();
+    void TreeForeColorClick();
+    void TreeBackColorClick();
+    void ChangeAttrWithChildrenClick();
+    void TreeFontNameChange(int index);
+    void TreeFontColorColorChange();
+    void TreeFontBackColorColorChange();
+    void TreeFontColorMouseUp(Qt::MouseButton button);
+    void TreeFontBackColorMouseUp(Qt::MouseButton button);
+    // The tree's Ctrl keys for the title styles; true when the key was taken.
+    bool TreeKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void SetBranchBold(TTreeNode* node, bool on);
+    void SetBranchItalic(TTreeNode* node, bool on);
+    void SetBranchUnderline(TTreeNode* node, bool on);
+    void SetBranchStrikeOut(TTreeNode* node, bool on);
+    void SetBranchFontColor(TTreeNode* node, TColor color);
+    void SetBranchBackColor(TTreeNode* node, TColor color);
+    void SetBranchFontName(TTreeNode* node, const QString& name);
+    // New tree defaults from the preferences: notes still on the old defaults follow them.
+    void ApplyTreeDefaults(TTreeNode* node, const QString& fontName, int size, TColor fontColor, TColor backColor);
+    void RedrawTitles();
+    void FillTreeFontNames();
+    void DecorateTitleControls();
+    void UpdateTitleControls(const CNote* note);
+
     // ---- Dragging notes (app/tree/TreeDragDrop.cpp) ------------------------------------
     static const QString NoteDragMimeType;   // private type; its data is the token of one drag
     TNoteDrag Drag;                          // the running note drag
@@ -341,6 +377,8 @@ protected:
 
 private:
     friend class TCommandScope;
+    void ToggleTitleStyle(int bit);
+    void SetTitleColor(TColor color, bool back, bool focusTree);
     void BuildLayout();
     void BuildControls(const TControlRows& rows);
     void BuildStatusBar();

@@ -50,6 +50,7 @@ void TMainForm::UpdateTreeCommands()
     SetText(StatusNoteCount, QStringLiteral("%1 Note(s)").arg(Nodes().Count()));
     if (!node)
         return;
+    UpdateTitleControls(NoteOf(node));
 
     TTreeNode* parent = node->Parent();
     const bool hasParent = parent != nullptr;

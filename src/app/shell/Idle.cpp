@@ -124,6 +124,7 @@ void TMainForm::UpdateViewState()
     const TLockKeys keys = LockKeys ? LockKeys() : TLockKeys{};
     SetText(StatusCaps, keys.CapsLock ? QStringLiteral("CAP") : QString());
     SetText(StatusNum, keys.NumLock ? QStringLiteral("NUM") : QStringLiteral("   "));
+    SetChecked({"ChangeAttrWithChildren", "ChangeAttrWithChildren1", "ChangeAttrWithChildren2"}, ChangeWithChildren);
 
     auto checked = [this](const char* name) {
         QAction* a = Control(QString::fromLatin1(name));

@@ -110,6 +110,7 @@ void TMainForm::FormCreate()
     Modified = false;
 
     TreeClipFile = TreeClipPath();
+    FillTreeFontNames();
     AddTrayIcon();
     Tree->setFocus();
     FIdle->RunNow();

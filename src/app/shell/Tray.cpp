@@ -13,7 +13,7 @@ TControlRows TrayControlRows()
                  QKeySequence(Qt::CTRL | Qt::Key_H)),
         Separator(QStringLiteral("#ToolBar"), 950),
         BarButton(QStringLiteral("Tray1"), QStringLiteral("#ToolBar"), 960, QStringLiteral("Tray (Ctrl+H)"),
-                  &TMainForm::TrayClick, QStringLiteral("window-minimize")),
+                  &TMainForm::TrayClick, QStringLiteral("view-hidden")),
     };
 }
 

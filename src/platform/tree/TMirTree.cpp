@@ -271,3 +271,9 @@ void TMirTree::CollapsedByView(const QModelIndex& index)
         ShowExpanded(index, node->Expanded());
     }
 }
+
+void TMirTree::TitlesChanged()
+{
+    scheduleDelayedItemsLayout();
+    viewport()->update();
+}

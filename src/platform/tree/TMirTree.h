@@ -42,6 +42,8 @@ public:
     // The node highlighted as the target of a drag (nullptr: none). Cleared when it is deleted.
     TTreeNode* DropTarget() const { return FDropTarget; }
     void SetDropTarget(TTreeNode* node);
+    // Title fonts or colours changed, maybe of many items: one relayout and repaint.
+    void TitlesChanged();
 
     // Custom draw. OnGetDrawFont is raised before every item is painted and leaves the title font
     // in DrawFont (its name and style count; items are painted at this tree's font size).

@@ -74,6 +74,11 @@ public:
 
     TTreeNodes* Owner() const { return FOwner; }
 
+    // Calls f(node) for this node and every node of its branch in pre-order, without recursion;
+    // f must not add, move or remove nodes.
+    template <typename F>
+    void ForEachInBranch(F&& f);
+
 private:
     friend class TTreeNodes;
     friend class TTreeModel;
@@ -87,6 +92,27 @@ private:
     bool FExpanded = false;
     int FIndex = 0;                    // kept exact by every change of the sibling list
 };
+
+template <typename F>
+void TTreeNode::ForEachInBranch(F&& f)
+{
+    f(this);
+    struct Level { TTreeNode* const* At; TTreeNode* const* End; };
+    std::vector<Level> stack;
+    if (!FChildren.empty())
+        stack.push_back({FChildren.data(), FChildren.data() + FChildren.size()});
+    while (!stack.empty()) {
+        Level& top = stack.back();
+        if (top.At == top.End) {
+            stack.pop_back();
+            continue;
+        }
+        TTreeNode* n = *top.At++;
+        f(n);
+        if (!n->FChildren.empty())
+            stack.push_back({n->FChildren.data(), n->FChildren.data() + n->FChildren.size()});
+    }
+}
 
 // The nodes of one tree. Owned by its TMirTree (or stand-alone in tests, without a view).
 class TTreeNodes {

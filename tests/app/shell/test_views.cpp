@@ -7,6 +7,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QImage>
 #include <QtTest>
 #include <map>
 
@@ -136,7 +137,7 @@ private slots:
         MainFormFixture f;
         if (QIcon::fromTheme(QStringLiteral("document-print")).isNull())
             QSKIP("the Breeze icon theme (breeze-icon-theme) is not installed");
-        std::map<QString, QString> commandOfIcon;
+        std::map<QByteArray, QString> commandOfIcon;
         int buttons = 0;
         for (QToolButton* b : f.Form->findChildren<QToolButton*>()) {
             QAction* a = b->defaultAction();
@@ -145,10 +146,11 @@ private slots:
             ++buttons;
             QVERIFY2(!b->icon().isNull(), qPrintable(a->objectName() + " has no icon"));
             QVERIFY2(!b->icon().pixmap(16, 16).isNull(), qPrintable(a->objectName() + "'s icon draws nothing"));
-            const QString icon = a->property("IconName").toString();
-            QVERIFY2(!icon.isEmpty(), qPrintable(a->objectName()));
-            const auto [it, fresh] = commandOfIcon.emplace(icon, a->objectName());
-            QVERIFY2(fresh, qPrintable(a->objectName() + " and " + it->second + " share the icon " + icon));
+            // Two commands share an icon when their pictures are the same, whatever made them.
+            const QImage picture = b->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+            const QByteArray key(reinterpret_cast<const char*>(picture.constBits()), int(picture.sizeInBytes()));
+            const auto [it, fresh] = commandOfIcon.emplace(key, a->objectName());
+            QVERIFY2(fresh, qPrintable(a->objectName() + " and " + it->second + " share an icon"));
             QVERIFY2(!a->toolTip().isEmpty(), qPrintable(a->objectName() + " has no hint"));
         }
         QVERIFY(buttons > 20);
