@@ -32,6 +32,7 @@ class QComboBox;
 class QPrinter;
 class QUrl;
 class QGroupBox;
+class QIODevice;
 class QLabel;
 class QMenu;
 class QMimeData;
@@ -47,6 +48,7 @@ class TIdleDriver;
 class TTimer;
 class TTrayHost;
 class TZlib;
+struct TBranchContext;
 struct TDocumentContext;
 
 // What the command line asked for.
@@ -349,6 +351,28 @@ public:
     void SyncBookmarkMark();
     // Makes MarkGroup's items and index agree with the tables (touches it only when they differ).
     void SyncMarkGroupBox();
+
+    // ---- Tree clipboard, clip import and export (app/clipboard/...) -------------------------
+    void CutSelectedClick();
+    void CutChildrenClick();
+    void CopySelectedClick();
+    void CopyChildrenClick();
+    void PasteAfterClick();
+    void PasteAsChildrenClick();
+    void PasteBeforeClick();
+    void ImportAfterClick();
+    void ImportAsChildrenClick();
+    void ImportBeforeClick();
+    void ExportSelectedClick();
+    void ExportChildrenClick();
+    // Reads a tree clip whole, then inserts its branches at anchor by mode (bmAdd, bmAddChild,
+    // bmInsert: after, as last children, before) and raises LastNodeID. False when the clip is
+    // damaged, unreadable or too deep: the tree is then unchanged. Shows nothing, sets no busy
+    // mode and leaves Modified alone: the command around it does those.
+    bool ImportTreeClip(const QString& path, TTreeNode* anchor, int mode);
+    bool InsertTreeClipFrom(QIODevice& device, TTreeNode* anchor, int mode);
+    // Compressor, compression level, tree font and limits for reading and writing clips.
+    TBranchContext ClipBranchContext();
 
     // ---- Editor commands (app/editor/...) --------------------------------------------------
 

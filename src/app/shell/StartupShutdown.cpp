@@ -2,6 +2,7 @@
 #include "app/TMainForm.h"
 
 #include "document/CNote.h"
+#include "document/TreeClipboardFile.h"
 #include "document/TZlib.h"
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/tree/TMirTree.h"
@@ -20,16 +21,6 @@
 #include <QFontDatabase>
 #include <QStandardPaths>
 
-namespace {
-// The notes clipboard file lives in the user's private runtime folder, never in a shared one.
-QString TreeClipPath()
-{
-    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (base.isEmpty())
-        base = QDir::tempPath();
-    return QDir(base).absoluteFilePath(QStringLiteral("Mirtanel 2000/TreeClip.MC2"));
-}
-}
 
 void TMainForm::ApplyTreeAndNoteFonts()
 {
@@ -109,7 +100,8 @@ void TMainForm::FormCreate()
     }
     Modified = false;
 
-    TreeClipFile = TreeClipPath();
+    // The notes clipboard lives in the user's private runtime folder, never in a shared one.
+    TreeClipFile = TreeClipboardPath();
     FillTreeFontNames();
     AddTrayIcon();
     Tree->setFocus();
@@ -139,6 +131,5 @@ void TMainForm::FormClose()
 {
     RemoveTrayIcon();
     // The notes clipboard does not outlive the program.
-    if (!TreeClipFile.isEmpty() && QFileInfo::exists(TreeClipFile))
-        QFile::remove(TreeClipFile);
+    RemoveTreeClipboard(TreeClipFile);
 }

@@ -2,6 +2,7 @@
 #include "platform/tree/TMirTreeDelegate.h"
 #include "platform/tree/TTreeModel.h"
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -190,6 +191,15 @@ void TMirTree::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     QTreeView::mouseMoveEvent(event);
+}
+
+void TMirTree::keyPressEvent(QKeyEvent* event)
+{
+    if (OnKeyDown && OnKeyDown(this, event)) {
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 void TMirTree::KeepSelectionHighlighted()
