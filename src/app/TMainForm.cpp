@@ -69,9 +69,9 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
     InstallIconTheme();
     BuildLayout();
     TControlRows rows = ShellControlRows();
-    for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(), LinkControlRows(), TitleFormatRows(),
-                         ClipboardControlRows(), SearchControlRows(,
-                        PrintControlRows(), TrayControlRows(), HelpControlRows()})
+    for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(), LinkControlRows(),
+                        TitleFormatRows(), ClipboardControlRows(), SearchControlRows(), PrintControlRows(),
+                        TrayControlRows(), HelpControlRows()})
         rows.insert(rows.end(), more.begin(), more.end());
     BuildControls(rows);
     DecorateTitleControls();
