@@ -53,6 +53,7 @@ TControlRows ClipboardControlRows();
 TControlRows LinkControlRows();
 TControlRows TitleFormatRows();
 TControlRows SearchControlRows();
+TControlRows InterchangeControlRows();
 TControlRows PrintControlRows();
 TControlRows TrayControlRows();
 TControlRows HelpControlRows();

@@ -70,8 +70,8 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
     BuildLayout();
     TControlRows rows = ShellControlRows();
     for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(), LinkControlRows(),
-                        TitleFormatRows(), ClipboardControlRows(), SearchControlRows(), PrintControlRows(),
-                        TrayControlRows(), HelpControlRows()})
+                        TitleFormatRows(), ClipboardControlRows(), SearchControlRows(), InterchangeControlRows(),
+                        PrintControlRows(), TrayControlRows(), HelpControlRows()})
         rows.insert(rows.end(), more.begin(), more.end());
     BuildControls(rows);
     DecorateTitleControls();

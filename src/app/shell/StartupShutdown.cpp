@@ -77,6 +77,7 @@ void TMainForm::FormCreate()
         sincePump.start();
     };
     InitNoteEditor();
+    CreateConverterLists();
     Help.HelpDir = ResourcePath(QStringLiteral("help"));
 
     // The first document: the command line's file, else the most recent one, else a new one.
@@ -129,6 +130,7 @@ bool TMainForm::FormCloseQuery()
 
 void TMainForm::FormClose()
 {
+    FreeConverterLists();
     RemoveTrayIcon();
     // The notes clipboard does not outlive the program.
     RemoveTreeClipboard(TreeClipFile);

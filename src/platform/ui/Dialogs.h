@@ -53,6 +53,9 @@ public:
     // The password prompt: the typed text as typed, or empty on cancel.
     virtual QString AskPasswordText(const QString& prompt) = 0;
 
+    // The format chooser of a note's import (kind 1) or export (kind 2): 0 nothing chosen, 1 the
+    // built-in RTF and TXT formats, 2 the text converters.
+    virtual int ChooseFormat(int kind) = 0;
     // The print dialog on the given printer (the system's printers and print to file); false on
     // cancel. The choice is left in the printer.
     virtual bool ChoosePrinter(QPrinter& printer) = 0;
@@ -60,6 +63,9 @@ public:
     // QDialog's result code.
     virtual int ExecForm(QDialog& form) = 0;
 };
+
+// The format chooser through the dialogs in use.
+int ChooseFormat(int kind);
 
 // The dialogs in use; the Qt implementation unless a test installs another.
 IDialogs& Dialogs();

@@ -12,7 +12,8 @@ public:
     struct Call {
         QString Kind;      // "MessageBox", "ShowMessage", "InputQuery", "OpenFile", "SaveFile",
                            // "BrowseFolder", "ChooseFont", "ChooseColor", "AskPassword",
-                           // "ChoosePrinter", "ExecForm" (Text: the form's object name)
+                           // "ChooseFormat" (Buttons holds the kind), "ChoosePrinter",
+                           // "ExecForm" (Text: the form's object name)
         QString Text;      // the message, prompt or dialog title
         QString Caption;
         int Buttons = -1;
@@ -29,6 +30,7 @@ public:
     ScriptedDialogs& AnswerFont(bool ok, const TFontValue& font = {});
     ScriptedDialogs& AnswerColor(bool ok, TColor color = 0);
     ScriptedDialogs& AnswerPassword(const QString& text);
+    ScriptedDialogs& AnswerFormat(int choice);                // ChooseFormat: 0, 1 or 2
     // ChoosePrinter: print to this PDF file (empty: cancel).
     ScriptedDialogs& AnswerPrinter(const QString& pdfFile);
     // ExecForm: acts on the shown form (clicks its buttons, ...) and returns its result code;
@@ -49,6 +51,7 @@ public:
     bool ChooseFont(TFontValue& font) override;
     bool ChooseColor(TColor& color) override;
     QString AskPasswordText(const QString& prompt) override;
+    int ChooseFormat(int kind) override;
     bool ChoosePrinter(QPrinter& printer) override;
     int ExecForm(QDialog& form) override;
 
