@@ -37,8 +37,8 @@ const std::array<const char*, TipCount> TipTexts = {
 
 int NextTipIndex(int stored)
 {
-    const int next = stored + 1;
-    return next >= 0 && next < TipCount ? next : 0;
+    // Compared before adding, so the largest stored number cannot overflow.
+    return stored >= -1 && stored < TipCount - 1 ? stored + 1 : 0;
 }
 
 QString TipText(int index, const QString& supportMail)

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <QtTest>
+#include <limits>
 
 namespace {
 // Sets whether the desktop has a tray for one test.
@@ -110,12 +111,39 @@ private slots:
         QTest::newRow("after the last") << 14 << 0;
         QTest::newRow("below the table") << -5 << 0;
         QTest::newRow("above the table") << 40 << 0;
+        QTest::newRow("largest number") << std::numeric_limits<int>::max() << 0;
     }
     void TipIndexAtStart()
     {
         QFETCH(int, stored);
         QFETCH(int, shown);
         QCOMPARE(NextTipIndex(stored), shown);
+    }
+
+    // Every start shows the tip after the one shown last, round the table, through the settings.
+    void TipIndexAcrossRestarts()
+    {
+        SettingsIsolation settings;   // one settings file for every run
+        ScriptedDialogsScope dialogs;
+        QList<int> shown;
+        for (int run = 0; run < TipCount + 2; ++run) {
+            TMainForm form{TStartup{}};
+            shown << form.Help.TipIndex;
+            if (run == 3) {
+                // Stepping on in the dialog moves the next start on as well.
+                dialogs->AnswerForm([](QDialog& d) {
+                    static_cast<TTipForm&>(d).Next->click();
+                    return int(QDialog::Rejected);
+                });
+                form.TipOfTodayClick();
+            }
+            form.FormClose();
+        }
+        QVERIFY(dialogs->Failures.isEmpty());
+        QList<int> expected;
+        for (int run = 0; run < TipCount + 2; ++run)
+            expected << (run <= 3 ? run : (run + 1) % TipCount);
+        QCOMPARE(shown, expected);
     }
 
     void TipTexts()
