@@ -49,3 +49,5 @@ TControlRows ShellControlRows();
 TControlRows DocumentControlRows();
 TControlRows BookmarkControlRows();
 TControlRows TreeCommandRows();
+TControlRows EditorObjectRows();     // app/editor/ObjectCommands.cpp
+TControlRows EditorTimeStampRows();  // app/editor/TimeStampCommands.cpp

@@ -95,7 +95,8 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
     SetDialogParent(this);
     BuildLayout();
     TControlRows rows = ShellControlRows();
-    for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows()})
+    for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(),
+                        EditorObjectRows(), EditorTimeStampRows()})
         rows.insert(rows.end(), more.begin(), more.end());
     BuildControls(rows);
     // The editor keeps its own standard menu until the window gives it one.

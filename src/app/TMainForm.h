@@ -279,6 +279,12 @@ public:
 
     // ---- Editor commands (app/editor/...) --------------------------------------------------
 
+    // ---- Embedded objects and time stamps (app/editor/ObjectCommands.cpp, TimeStampCommands.cpp)
+    void InsertObjectClick();
+    void PasteSpecialClick();
+    void ObjectPropertiesClick();
+    void TimeStampClick();
+
     // Control state helpers of the refresh: each touches a control only when its state differs.
     void SetEnabled(std::initializer_list<const char*> names, bool enabled);
     void SetChecked(std::initializer_list<const char*> names, bool checked);

@@ -10,12 +10,15 @@ class ScriptedDialogs : public IDialogs {
 public:
     struct Call {
         QString Kind;      // "MessageBox", "ShowMessage", "InputQuery", "OpenFile", "SaveFile",
-                           // "BrowseFolder", "ChooseFont", "ChooseColor", "AskPassword"
+                           // "BrowseFolder", "ChooseFont", "ChooseColor", "AskPassword",
+                           // "AskTimeStamp", "ChoosePasteFormat", "ObjectProperties"
         QString Text;      // the message, prompt or dialog title
         QString Caption;
         int Buttons = -1;
         int DefaultButton = -1;
         TFileDialogRequest File;
+        QStringList Items;               // the formats offered by Paste Special
+        TObjectPropertiesRequest Object; // what Object Properties was shown
     };
 
     // Queue the answers, in the order the calls will come.
@@ -27,6 +30,9 @@ public:
     ScriptedDialogs& AnswerFont(bool ok, const TFontValue& font = {});
     ScriptedDialogs& AnswerColor(bool ok, TColor color = 0);
     ScriptedDialogs& AnswerPassword(const QString& text);
+    ScriptedDialogs& AnswerTimeStamp(const QString& stamp);          // empty: nothing chosen
+    ScriptedDialogs& AnswerPasteFormat(const QString& format);       // by name; empty: cancel
+    ScriptedDialogs& AnswerObjectProperties(bool ok, int scaleX = 100, int scaleY = 100);
 
     std::vector<Call> Calls;
     QStringList Failures;       // calls that found no answer or an answer of another kind
@@ -42,6 +48,9 @@ public:
     bool ChooseFont(TFontValue& font) override;
     bool ChooseColor(TColor& color) override;
     QString AskPasswordText(const QString& prompt) override;
+    QString AskTimeStampText() override;
+    int ChoosePasteFormat(const QStringList& formats) override;
+    bool ObjectProperties(TObjectPropertiesRequest& request) override;
 
 private:
     struct Scripted {
@@ -51,6 +60,7 @@ private:
         QString Text;
         TFontValue Font;
         TColor Color = 0;
+        int ScaleX = 100, ScaleY = 100;
     };
     std::deque<Scripted> Answers;
     Scripted Take(const QString& kind, const QString& what);
