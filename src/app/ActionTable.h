@@ -51,3 +51,6 @@ TControlRows BookmarkControlRows();
 TControlRows TreeCommandRows();
 TControlRows EditorObjectRows();     // app/editor/ObjectCommands.cpp
 TControlRows EditorTimeStampRows();  // app/editor/TimeStampCommands.cpp
+TControlRows ClipboardControlRows();
+TControlRows LinkControlRows();
+TControlRows TitleFormatRows();

@@ -95,10 +95,11 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
     SetDialogParent(this);
     BuildLayout();
     TControlRows rows = ShellControlRows();
-    for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(),
-                        EditorObjectRows(), EditorTimeStampRows()})
+    for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(), LinkControlRows(), TitleFormatRows(),
+                         ClipboardControlRows(), EditorObjectRows(), EditorTimeStampRows()})
         rows.insert(rows.end(), more.begin(), more.end());
     BuildControls(rows);
+    DecorateTitleControls();
     // The editor keeps its own standard menu until the window gives it one.
     if (!NotePopup->isEmpty())
         Note->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -190,7 +191,8 @@ void TMainForm::BuildLayout()
 
     BookmarkPanel = new QWidget(BackPanel);
     BookmarkPanel->setObjectName(QStringLiteral("BookmarkPanel"));
-    BookmarkPanel->setFixedHeight(40);
+    // As high as its group boxes need for their titles, the group list and the tab strip.
+    BookmarkPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     BookmarkPanel->hide();
     back->addWidget(BookmarkPanel);
     setCentralWidget(BackPanel);
@@ -229,6 +231,10 @@ void TMainForm::BuildLayout()
     Note->OnProtectChange = [this](int s, int e, bool& allow) { NoteProtectChange(s, e, allow); };
     Note->IsWindowShortcut = [this](const QKeySequence& k) { return IsWindowShortcut(k); };
     connect(Note, &TRxRichEdit::Changed, this, &TMainForm::NoteChange);
+    Note->OnURLClick = [this](const QString& text) {
+        if (!Busy())
+            NoteURLClick(text);
+    };
 }
 
 void TMainForm::BuildControls(const TControlRows& input)
@@ -324,6 +330,33 @@ void TMainForm::BuildControls(const TControlRows& input)
     }
 }
 
+namespace {
+// A status panel: at least its layout width, and wider when its text needs it, so that panels
+// never overlap however narrow the window is made.
+class TStatusPanel : public QLabel {
+public:
+    TStatusPanel(const QString& text, int width, QWidget* parent) : QLabel(text, parent), FWidth(width)
+    {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    }
+    QSize minimumSizeHint() const override
+    {
+        QSize s = QLabel::minimumSizeHint();
+        s.setWidth(std::max(s.width(), FWidth));
+        return s;
+    }
+    QSize sizeHint() const override
+    {
+        QSize s = QLabel::sizeHint();
+        s.setWidth(std::max(s.width(), FWidth));
+        return s;
+    }
+
+private:
+    int FWidth;
+};
+} // namespace
+
 void TMainForm::BuildStatusBar()
 {
     struct PanelDef { const char* Name; int Width; Qt::Alignment Align; bool Bevel; const char* Text; };
@@ -341,10 +374,11 @@ void TMainForm::BuildStatusBar()
     QStatusBar* bar = statusBar();
     bar->setSizeGripEnabled(false);
     for (int i = 0; i < 9; ++i) {
-        auto* l = new QLabel(QString::fromLatin1(defs[i].Text), bar);
+        auto* l = new TStatusPanel(QString::fromLatin1(defs[i].Text), defs[i].Width, bar);
         l->setObjectName(QString::fromLatin1(defs[i].Name));
         l->setAlignment(defs[i].Align);
-        l->setMinimumWidth(defs[i].Width);
+        if (i == 8)
+            l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         if (defs[i].Bevel)
             l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         bar->addWidget(l, i == 8 ? 1 : 0);

@@ -6,6 +6,8 @@
 #include "app/ActionTable.h"
 #include "app/bookmarks/BookmarkBar.h"
 #include "app/tree/NoteDrag.h"
+#include "app/tree/TitleBar.h"
+#include "app/editor/NoteLinks.h"
 #include "document/BookmarkTables.h"
 #include "platform/values/TColor.h"
 #include "platform/shell/LockKeys.h"
@@ -26,6 +28,7 @@ class CNote;
 class QAction;
 class QComboBox;
 class QGroupBox;
+class QIODevice;
 class QLabel;
 class QMenu;
 class QMimeData;
@@ -40,6 +43,7 @@ class TTreeNodes;
 class TIdleDriver;
 class TTimer;
 class TZlib;
+struct TBranchContext;
 struct TDocumentContext;
 
 // What the command line asked for.
@@ -136,6 +140,10 @@ public:
     void ApplyTreeAndNoteFonts();
 
     TStartup Startup;
+
+    // The shared font and colour dialogs start from what was last chosen in them.
+    TFontValue FontDialogFont;
+    TColor ColorDialogColor = clBlack;
 
     // ---- Shell: start-up and shutdown (app/shell/StartupShutdown.cpp) -------------------------
     void FormCreate();
@@ -252,6 +260,37 @@ public:
     void SaveExpandedStates(TTreeNode* node);
     void RestoreExpandedStates(TTreeNode* node);
 
+    // ---- Title fonts and colours (app/tree/TitleFormat.cpp) -----------------------------------
+    TTitleBar TitleBar;
+    void SelectTreeFontClick();
+    void TreeFontBoldClick();
+    void TreeFontItalicClick();
+    void TreeFontUnderlineClick();
+    void TreeFontStrikeOutClick();
+    void TreeForeColorClick();
+    void TreeBackColorClick();
+    void ChangeAttrWithChildrenClick();
+    void TreeFontNameChange(int index);
+    void TreeFontColorColorChange();
+    void TreeFontBackColorColorChange();
+    void TreeFontColorMouseUp(Qt::MouseButton button);
+    void TreeFontBackColorMouseUp(Qt::MouseButton button);
+    // The tree's Ctrl keys for the title styles; true when the key was taken.
+    bool TreeKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void SetBranchBold(TTreeNode* node, bool on);
+    void SetBranchItalic(TTreeNode* node, bool on);
+    void SetBranchUnderline(TTreeNode* node, bool on);
+    void SetBranchStrikeOut(TTreeNode* node, bool on);
+    void SetBranchFontColor(TTreeNode* node, TColor color);
+    void SetBranchBackColor(TTreeNode* node, TColor color);
+    void SetBranchFontName(TTreeNode* node, const QString& name);
+    // New tree defaults from the preferences: notes still on the old defaults follow them.
+    void ApplyTreeDefaults(TTreeNode* node, const QString& fontName, int size, TColor fontColor, TColor backColor);
+    void RedrawTitles();
+    void FillTreeFontNames();
+    void DecorateTitleControls();
+    void UpdateTitleControls(const CNote* note);
+
     // ---- Dragging notes (app/tree/TreeDragDrop.cpp) ------------------------------------
     static const QString NoteDragMimeType;   // private type; its data is the token of one drag
     TNoteDrag Drag;                          // the running note drag
@@ -277,6 +316,28 @@ public:
     // Makes MarkGroup's items and index agree with the tables (touches it only when they differ).
     void SyncMarkGroupBox();
 
+    // ---- Tree clipboard, clip import and export (app/clipboard/...) -------------------------
+    void CutSelectedClick();
+    void CutChildrenClick();
+    void CopySelectedClick();
+    void CopyChildrenClick();
+    void PasteAfterClick();
+    void PasteAsChildrenClick();
+    void PasteBeforeClick();
+    void ImportAfterClick();
+    void ImportAsChildrenClick();
+    void ImportBeforeClick();
+    void ExportSelectedClick();
+    void ExportChildrenClick();
+    // Reads a tree clip whole, then inserts its branches at anchor by mode (bmAdd, bmAddChild,
+    // bmInsert: after, as last children, before) and raises LastNodeID. False when the clip is
+    // damaged, unreadable or too deep: the tree is then unchanged. Shows nothing, sets no busy
+    // mode and leaves Modified alone: the command around it does those.
+    bool ImportTreeClip(const QString& path, TTreeNode* anchor, int mode);
+    bool InsertTreeClipFrom(QIODevice& device, TTreeNode* anchor, int mode);
+    // Compressor, compression level, tree font and limits for reading and writing clips.
+    TBranchContext ClipBranchContext();
+
     // ---- Editor commands (app/editor/...) --------------------------------------------------
 
     // ---- Embedded objects and time stamps (app/editor/ObjectCommands.cpp, TimeStampCommands.cpp)
@@ -284,6 +345,12 @@ public:
     void PasteSpecialClick();
     void ObjectPropertiesClick();
     void TimeStampClick();
+
+    // ---- Links between notes (app/editor/LinkCommands.cpp) -----------------------------------
+    TNoteLinks Links;
+    void CopyAsLinkTargetClick();
+    void PasteLinkClick();
+    void NoteURLClick(const QString& linkText);
 
     // Control state helpers of the refresh: each touches a control only when its state differs.
     void SetEnabled(std::initializer_list<const char*> names, bool enabled);
@@ -304,6 +371,8 @@ protected:
 
 private:
     friend class TCommandScope;
+    void ToggleTitleStyle(int bit);
+    void SetTitleColor(TColor color, bool back, bool focusTree);
     void BuildLayout();
     void BuildControls(const TControlRows& rows);
     void BuildStatusBar();

@@ -32,7 +32,7 @@ TControlRows EditorObjectRows()
         PopupItem(QStringLiteral("PasteSpecial1"), popup, 520, QStringLiteral("Paste Special"), &TMainForm::PasteSpecialClick),
         PopupItem(QStringLiteral("ObjectProperties1"), popup, 530, QStringLiteral("Object Properties"),
                   &TMainForm::ObjectPropertiesClick),
-        BarButton(QStringLiteral("InsertObject2"), QStringLiteral("#ToolBar"), 450, QStringLiteral("Insert Object (Ctrl+O)"),
+        BarButton(QStringLiteral("InsertObject2"), QStringLiteral("#ToolBar"), 520, QStringLiteral("Insert Object (Ctrl+O)"),
                   &TMainForm::InsertObjectClick, QStringLiteral("insert-image")),
     };
 }

@@ -12,7 +12,7 @@ TControlRows EditorTimeStampRows()
     return {
         MenuItem(QStringLiteral("TimeStamp"), QStringLiteral("&Tools"), 140, QStringLiteral("Time Stamp"), &TMainForm::TimeStampClick),
         Separator(QStringLiteral("&Tools"), 150),
-        BarButton(QStringLiteral("TimeStamp1"), QStringLiteral("#ToolBar"), 460, QStringLiteral("Time Stamp"),
+        BarButton(QStringLiteral("TimeStamp1"), QStringLiteral("#ToolBar"), 530, QStringLiteral("Time Stamp"),
                   &TMainForm::TimeStampClick, QStringLiteral("appointment-new")),
     };
 }
