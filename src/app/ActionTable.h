@@ -54,3 +54,4 @@ TControlRows EditorTimeStampRows();  // app/editor/TimeStampCommands.cpp
 TControlRows ClipboardControlRows();
 TControlRows LinkControlRows();
 TControlRows TitleFormatRows();
+TControlRows SearchControlRows();

@@ -96,7 +96,10 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
     BuildLayout();
     TControlRows rows = ShellControlRows();
     for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(), LinkControlRows(), TitleFormatRows(),
-                         ClipboardControlRows(), EditorObjectRows(), EditorTimeStampRows()})
+                         ClipboardControlRows(), SearchControlRows()})
+        rows.insert(rows.end(), more.begin(), more.end());
+    // Embedded objects and time stamps.
+    for (auto&& more : {EditorObjectRows(), EditorTimeStampRows()})
         rows.insert(rows.end(), more.begin(), more.end());
     BuildControls(rows);
     DecorateTitleControls();
@@ -119,6 +122,7 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
             a->setChecked(true);
     FIdle = new TIdleDriver([this] { ApplicationIdle(); }, this);
     FormCreate();
+    CreateSearchWindows();
 }
 
 TMainForm::~TMainForm()
