@@ -55,3 +55,4 @@ TControlRows ClipboardControlRows();
 TControlRows LinkControlRows();
 TControlRows TitleFormatRows();
 TControlRows SearchControlRows();
+TControlRows InterchangeControlRows();

@@ -67,7 +67,14 @@ public:
     virtual int ChoosePasteFormat(const QStringList& formats) = 0;
     // Object Properties: false on cancel; else the request's scale holds the new one.
     virtual bool ObjectProperties(TObjectPropertiesRequest& request) = 0;
+
+    // The format chooser of a note's import (kind 1) or export (kind 2): 0 nothing chosen, 1 the
+    // built-in RTF and TXT formats, 2 the text converters.
+    virtual int ChooseFormat(int kind) = 0;
 };
+
+// The format chooser through the dialogs in use.
+int ChooseFormat(int kind);
 
 // The dialogs in use; the Qt implementation unless a test installs another.
 IDialogs& Dialogs();

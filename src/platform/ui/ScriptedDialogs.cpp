@@ -207,6 +207,21 @@ bool ScriptedDialogs::ObjectProperties(TObjectPropertiesRequest& request)
     return s.Ok;
 }
 
+ScriptedDialogs& ScriptedDialogs::AnswerFormat(int choice)
+{
+    Answers.push_back(MakeAnswer(QStringLiteral("ChooseFormat"), choice, true));
+    return *this;
+}
+
+int ScriptedDialogs::ChooseFormat(int kind)
+{
+    Call c = MakeCall(QStringLiteral("ChooseFormat"));
+    c.Buttons = kind;
+    Calls.push_back(c);
+    const Scripted s = Take(QStringLiteral("ChooseFormat"), QString::number(kind));
+    return s.Ok ? s.Result : 0;
+}
+
 ScriptedDialogsScope::ScriptedDialogsScope()
 {
     auto d = std::make_unique<ScriptedDialogs>();

@@ -11,7 +11,8 @@ public:
     struct Call {
         QString Kind;      // "MessageBox", "ShowMessage", "InputQuery", "OpenFile", "SaveFile",
                            // "BrowseFolder", "ChooseFont", "ChooseColor", "AskPassword",
-                           // "AskTimeStamp", "ChoosePasteFormat", "ObjectProperties"
+                           // "AskTimeStamp", "ChoosePasteFormat", "ObjectProperties",
+                           // "ChooseFormat" (Buttons holds the kind)
         QString Text;      // the message, prompt or dialog title
         QString Caption;
         int Buttons = -1;
@@ -33,6 +34,7 @@ public:
     ScriptedDialogs& AnswerTimeStamp(const QString& stamp);          // empty: nothing chosen
     ScriptedDialogs& AnswerPasteFormat(const QString& format);       // by name; empty: cancel
     ScriptedDialogs& AnswerObjectProperties(bool ok, int scaleX = 100, int scaleY = 100);
+    ScriptedDialogs& AnswerFormat(int choice);                // ChooseFormat: 0, 1 or 2
 
     std::vector<Call> Calls;
     QStringList Failures;       // calls that found no answer or an answer of another kind
@@ -51,6 +53,7 @@ public:
     QString AskTimeStampText() override;
     int ChoosePasteFormat(const QStringList& formats) override;
     bool ObjectProperties(TObjectPropertiesRequest& request) override;
+    int ChooseFormat(int kind) override;
 
 private:
     struct Scripted {
