@@ -12,6 +12,7 @@ public:
     struct Call {
         QString Kind;      // "MessageBox", "ShowMessage", "InputQuery", "OpenFile", "SaveFile",
                            // "BrowseFolder", "ChooseFont", "ChooseColor", "AskPassword",
+                           // "AskTimeStamp", "ChoosePasteFormat", "ObjectProperties",
                            // "ChooseFormat" (Buttons holds the kind), "ChoosePrinter",
                            // "ExecForm" (Text: the form's object name)
         QString Text;      // the message, prompt or dialog title
@@ -19,6 +20,8 @@ public:
         int Buttons = -1;
         int DefaultButton = -1;
         TFileDialogRequest File;
+        QStringList Items;               // the formats offered by Paste Special
+        TObjectPropertiesRequest Object; // what Object Properties was shown
     };
 
     // Queue the answers, in the order the calls will come.
@@ -30,6 +33,9 @@ public:
     ScriptedDialogs& AnswerFont(bool ok, const TFontValue& font = {});
     ScriptedDialogs& AnswerColor(bool ok, TColor color = 0);
     ScriptedDialogs& AnswerPassword(const QString& text);
+    ScriptedDialogs& AnswerTimeStamp(const QString& stamp);          // empty: nothing chosen
+    ScriptedDialogs& AnswerPasteFormat(const QString& format);       // by name; empty: cancel
+    ScriptedDialogs& AnswerObjectProperties(bool ok, int scaleX = 100, int scaleY = 100);
     ScriptedDialogs& AnswerFormat(int choice);                // ChooseFormat: 0, 1 or 2
     // ChoosePrinter: print to this PDF file (empty: cancel).
     ScriptedDialogs& AnswerPrinter(const QString& pdfFile);
@@ -51,6 +57,9 @@ public:
     bool ChooseFont(TFontValue& font) override;
     bool ChooseColor(TColor& color) override;
     QString AskPasswordText(const QString& prompt) override;
+    QString AskTimeStampText() override;
+    int ChoosePasteFormat(const QStringList& formats) override;
+    bool ObjectProperties(TObjectPropertiesRequest& request) override;
     int ChooseFormat(int kind) override;
     bool ChoosePrinter(QPrinter& printer) override;
     int ExecForm(QDialog& form) override;
@@ -63,6 +72,7 @@ private:
         QString Text;
         TFontValue Font;
         TColor Color = 0;
+        int ScaleX = 100, ScaleY = 100;
         std::function<int(QDialog&)> Act;
     };
     std::deque<Scripted> Answers;
