@@ -52,3 +52,4 @@ TControlRows TreeCommandRows();
 TControlRows ClipboardControlRows();
 TControlRows LinkControlRows();
 TControlRows TitleFormatRows();
+TControlRows SearchControlRows();

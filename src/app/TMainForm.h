@@ -5,6 +5,7 @@
 // same way.
 #include "app/ActionTable.h"
 #include "app/bookmarks/BookmarkBar.h"
+#include "app/search/SearchState.h"
 #include "app/tree/NoteDrag.h"
 #include "app/tree/TitleBar.h"
 #include "app/editor/NoteLinks.h"
@@ -337,6 +338,26 @@ public:
     bool InsertTreeClipFrom(QIODevice& device, TTreeNode* anchor, int mode);
     // Compressor, compression level, tree font and limits for reading and writing clips.
     TBranchContext ClipBranchContext();
+
+    // ---- Search across notes (app/search/SearchCommands.cpp, the walk in SearchWalk.cpp) -----
+    TSearchState Search;
+    void FindTextClick();
+    void FindNextTextClick();
+    void ReplaceTextClick();
+    void FindNoteClick();
+    void SearchAndListClick();
+    void FindDialogFind();
+    void ReplaceDialogFind();
+    void ReplaceDialogReplace();
+    void ResultListDblClick();
+    // Searches onwards from the caret of the selected note, selecting notes in pre-order; true
+    // when a hit was found and is selected in the editor. startNode is the selected note.
+    bool SearchNotes(const QString& text, TTreeNode* startNode, TSearchOptions options);
+    // Replace All past the current hit: every later match of the walk replaced, the walk ending
+    // where a search without a hit ends.
+    void ReplaceAllOnwards(const QString& text, const QString& replacement, TSearchOptions options);
+    void CreateSearchWindows();     // the dialogs and the hidden result window, after start-up
+    void HideResultForm();
 
     // ---- Editor commands (app/editor/...) --------------------------------------------------
 
