@@ -387,6 +387,12 @@ public:
 
     // ---- Editor commands (app/editor/...) --------------------------------------------------
 
+    // ---- Embedded objects and time stamps (app/editor/ObjectCommands.cpp, TimeStampCommands.cpp)
+    void InsertObjectClick();
+    void PasteSpecialClick();
+    void ObjectPropertiesClick();
+    void TimeStampClick();
+
     // ---- Links between notes (app/editor/LinkCommands.cpp) -----------------------------------
     TNoteLinks Links;
     void CopyAsLinkTargetClick();
