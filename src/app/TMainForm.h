@@ -327,7 +327,7 @@ public:
     void TreeFontBackColorColorChange();
     void TreeFontColorMouseUp(Qt::MouseButton button);
     void TreeFontBackColorMouseUp(Qt::MouseButton button);
-    // The tree's Ctrl keys for the title styles; true when the key was taken.
+    // The tree's Ctrl keys (title styles and moves, app/tree/TreeCommands.cpp); true when taken.
     bool TreeKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void SetBranchBold(TTreeNode* node, bool on);
     void SetBranchItalic(TTreeNode* node, bool on);
