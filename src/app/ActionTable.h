@@ -50,8 +50,13 @@ TControlRows DocumentControlRows();
 TControlRows PasswordAutoSaveRows();
 TControlRows BookmarkControlRows();
 TControlRows TreeCommandRows();
+TControlRows EditorObjectRows();     // app/editor/ObjectCommands.cpp
+TControlRows EditorTimeStampRows();  // app/editor/TimeStampCommands.cpp
 TControlRows ClipboardControlRows();
 TControlRows LinkControlRows();
 TControlRows TitleFormatRows();
 TControlRows SearchControlRows();
 TControlRows InterchangeControlRows();
+TControlRows PrintControlRows();
+TControlRows TrayControlRows();
+TControlRows HelpControlRows();

@@ -1,5 +1,8 @@
 #include "platform/ui/ScriptedDialogs.h"
 
+#include <QDialog>
+#include <QPrinter>
+
 namespace {
 ScriptedDialogs::Call MakeCall(const QString& kind, const QString& text = {}, const QString& caption = {})
 {
@@ -64,6 +67,25 @@ ScriptedDialogs& ScriptedDialogs::AnswerColor(bool ok, TColor color)
 ScriptedDialogs& ScriptedDialogs::AnswerPassword(const QString& text)
 {
     Answers.push_back(MakeAnswer(QStringLiteral("AskPassword"), 0, true, text));
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::AnswerTimeStamp(const QString& stamp)
+{
+    Answers.push_back(MakeAnswer(QStringLiteral("AskTimeStamp"), 0, !stamp.isEmpty(), stamp));
+    return *this;
+}
+ScriptedDialogs& ScriptedDialogs::AnswerPasteFormat(const QString& format)
+{
+    Answers.push_back(MakeAnswer(QStringLiteral("ChoosePasteFormat"), 0, !format.isEmpty(), format));
+    return *this;
+}
+ScriptedDialogs& ScriptedDialogs::AnswerObjectProperties(bool ok, int scaleX, int scaleY)
+{
+    Scripted s = MakeAnswer(QStringLiteral("ObjectProperties"), 0, ok);
+    s.ScaleX = scaleX;
+    s.ScaleY = scaleY;
+    Answers.push_back(s);
     return *this;
 }
 
@@ -155,6 +177,39 @@ QString ScriptedDialogs::AskPasswordText(const QString& prompt)
     return Take(QStringLiteral("AskPassword"), prompt).Text;
 }
 
+QString ScriptedDialogs::AskTimeStampText()
+{
+    Calls.push_back(MakeCall(QStringLiteral("AskTimeStamp")));
+    return Take(QStringLiteral("AskTimeStamp"), {}).Text;
+}
+
+int ScriptedDialogs::ChoosePasteFormat(const QStringList& formats)
+{
+    Call c = MakeCall(QStringLiteral("ChoosePasteFormat"));
+    c.Items = formats;
+    Calls.push_back(c);
+    const Scripted s = Take(QStringLiteral("ChoosePasteFormat"), formats.join(QLatin1Char(',')));
+    if (!s.Ok)
+        return -1;
+    const int index = int(formats.indexOf(s.Text));
+    if (index < 0)
+        Failures << QStringLiteral("Paste Special did not offer \"%1\" (offered: %2)").arg(s.Text, formats.join(QStringLiteral(", ")));
+    return index;
+}
+
+bool ScriptedDialogs::ObjectProperties(TObjectPropertiesRequest& request)
+{
+    Call c = MakeCall(QStringLiteral("ObjectProperties"), request.Kind);
+    c.Object = request;
+    Calls.push_back(c);
+    const Scripted s = Take(QStringLiteral("ObjectProperties"), request.Kind);
+    if (s.Ok) {
+        request.ScaleX = s.ScaleX;
+        request.ScaleY = s.ScaleY;
+    }
+    return s.Ok;
+}
+
 ScriptedDialogs& ScriptedDialogs::AnswerFormat(int choice)
 {
     Answers.push_back(MakeAnswer(QStringLiteral("ChooseFormat"), choice, true));
@@ -178,3 +233,35 @@ ScriptedDialogsScope::ScriptedDialogsScope()
 }
 
 ScriptedDialogsScope::~ScriptedDialogsScope() { SetDialogs(nullptr); }
+
+ScriptedDialogs& ScriptedDialogs::AnswerPrinter(const QString& pdfFile)
+{
+    Answers.push_back(MakeAnswer(QStringLiteral("ChoosePrinter"), 0, !pdfFile.isEmpty(), pdfFile));
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::AnswerForm(std::function<int(QDialog&)> act)
+{
+    Scripted s = MakeAnswer(QStringLiteral("ExecForm"));
+    s.Act = std::move(act);
+    Answers.push_back(s);
+    return *this;
+}
+
+bool ScriptedDialogs::ChoosePrinter(QPrinter& printer)
+{
+    Calls.push_back(MakeCall(QStringLiteral("ChoosePrinter")));
+    const Scripted s = Take(QStringLiteral("ChoosePrinter"), {});
+    if (s.Ok) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(s.Text);
+    }
+    return s.Ok;
+}
+
+int ScriptedDialogs::ExecForm(QDialog& form)
+{
+    Calls.push_back(MakeCall(QStringLiteral("ExecForm"), form.objectName(), form.windowTitle()));
+    const Scripted s = Take(QStringLiteral("ExecForm"), form.objectName());
+    return s.Act ? s.Act(form) : int(QDialog::Rejected);
+}

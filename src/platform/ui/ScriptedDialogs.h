@@ -4,6 +4,7 @@
 #include "platform/ui/Dialogs.h"
 #include <QVariant>
 #include <deque>
+#include <functional>
 #include <vector>
 
 class ScriptedDialogs : public IDialogs {
@@ -11,12 +12,16 @@ public:
     struct Call {
         QString Kind;      // "MessageBox", "ShowMessage", "InputQuery", "OpenFile", "SaveFile",
                            // "BrowseFolder", "ChooseFont", "ChooseColor", "AskPassword",
-                           // "ChooseFormat" (Buttons holds the kind)
+                           // "AskTimeStamp", "ChoosePasteFormat", "ObjectProperties",
+                           // "ChooseFormat" (Buttons holds the kind), "ChoosePrinter",
+                           // "ExecForm" (Text: the form's object name)
         QString Text;      // the message, prompt or dialog title
         QString Caption;
         int Buttons = -1;
         int DefaultButton = -1;
         TFileDialogRequest File;
+        QStringList Items;               // the formats offered by Paste Special
+        TObjectPropertiesRequest Object; // what Object Properties was shown
     };
 
     // Queue the answers, in the order the calls will come.
@@ -28,7 +33,15 @@ public:
     ScriptedDialogs& AnswerFont(bool ok, const TFontValue& font = {});
     ScriptedDialogs& AnswerColor(bool ok, TColor color = 0);
     ScriptedDialogs& AnswerPassword(const QString& text);
+    ScriptedDialogs& AnswerTimeStamp(const QString& stamp);          // empty: nothing chosen
+    ScriptedDialogs& AnswerPasteFormat(const QString& format);       // by name; empty: cancel
+    ScriptedDialogs& AnswerObjectProperties(bool ok, int scaleX = 100, int scaleY = 100);
     ScriptedDialogs& AnswerFormat(int choice);                // ChooseFormat: 0, 1 or 2
+    // ChoosePrinter: print to this PDF file (empty: cancel).
+    ScriptedDialogs& AnswerPrinter(const QString& pdfFile);
+    // ExecForm: acts on the shown form (clicks its buttons, ...) and returns its result code;
+    // without an action the form is closed from its title bar (rejected).
+    ScriptedDialogs& AnswerForm(std::function<int(QDialog&)> act = {});
 
     std::vector<Call> Calls;
     QStringList Failures;       // calls that found no answer or an answer of another kind
@@ -44,7 +57,12 @@ public:
     bool ChooseFont(TFontValue& font) override;
     bool ChooseColor(TColor& color) override;
     QString AskPasswordText(const QString& prompt) override;
+    QString AskTimeStampText() override;
+    int ChoosePasteFormat(const QStringList& formats) override;
+    bool ObjectProperties(TObjectPropertiesRequest& request) override;
     int ChooseFormat(int kind) override;
+    bool ChoosePrinter(QPrinter& printer) override;
+    int ExecForm(QDialog& form) override;
 
 private:
     struct Scripted {
@@ -54,6 +72,8 @@ private:
         QString Text;
         TFontValue Font;
         TColor Color = 0;
+        int ScaleX = 100, ScaleY = 100;
+        std::function<int(QDialog&)> Act;
     };
     std::deque<Scripted> Answers;
     Scripted Take(const QString& kind, const QString& what);
