@@ -71,7 +71,15 @@ void TMainForm::ApplicationIdle()
 
 void TMainForm::DisableUserInterface()
 {
-    FFocusBeforeBusy = QApplication::focusWidget();
+    // Only an entry from outside knows where the focus was: a nested one (a save inside Open,
+    // a load after its password prompt) finds it already taken away.
+    if (!FUserInterfaceDisabled) {
+        QWidget* focus = QApplication::focusWidget();
+        // The in-place title editor closes when the tree is disabled; the tree has the focus then.
+        if (focus && focus != Tree && Tree->isAncestorOf(focus))
+            focus = Tree;
+        FFocusBeforeBusy = focus;
+    }
     for (QWidget* w : {static_cast<QWidget*>(ToolBar), static_cast<QWidget*>(TreeBar),
                        static_cast<QWidget*>(EditBar), BackPanel})
         w->setEnabled(false);
