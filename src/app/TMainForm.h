@@ -5,6 +5,7 @@
 // same way.
 #include "app/ActionTable.h"
 #include "app/bookmarks/BookmarkBar.h"
+#include "app/shell/StatusNotice.h"
 #include "app/tree/NoteDrag.h"
 #include "app/tree/TitleBar.h"
 #include "app/editor/NoteLinks.h"
@@ -101,6 +102,9 @@ public:
 
     // Writes an activity text into the first status panel and shows it at once.
     void SetActivity(const QString& text);
+    // Shows text in the first status panel until the next command or for a few seconds.
+    void ShowNotice(const QString& text);
+    TStatusNotice Notice;
 
     // ---- Document state --------------------------------------------------------------------
     bool Modified = false;

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 void TMainForm::SetEnabled(std::initializer_list<const char*> names, bool enabled)
@@ -66,7 +67,20 @@ void TMainForm::ApplicationIdle()
     SyncBookmarkMark();
     UpdateViewState();
     if (!Busy())
-        SetText(StatusActivity, QStringLiteral("Ready"));
+        SetText(StatusActivity, Notice.Text.isEmpty() ? QStringLiteral("Ready") : Notice.Text);
+}
+
+void TMainForm::ShowNotice(const QString& text)
+{
+    if (!Notice.Timer) {
+        Notice.Timer = new QTimer(this);
+        Notice.Timer->setSingleShot(true);
+        Notice.Timer->setInterval(5000);
+        connect(Notice.Timer, &QTimer::timeout, this, [this] { Notice.Text.clear(); });
+    }
+    Notice.Text = text;
+    Notice.Timer->start();
+    SetActivity(text);
 }
 
 void TMainForm::DisableUserInterface()

@@ -1,6 +1,7 @@
 // The swap of note bodies between the tree's records and the editor, and the record's life.
 #include "app/TMainForm.h"
 
+#include "document/AnsiText.h"
 #include "document/CNote.h"
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/tree/TMirTree.h"
@@ -76,8 +77,14 @@ void TMainForm::TreeDeletion(TTreeNode* node)
     delete note;
 }
 
-void TMainForm::TreeEdited(TTreeNode*, QString&)
+void TMainForm::TreeEdited(TTreeNode*, QString& text)
 {
+    // Titles are stored in Windows-1252: the title shows what will be stored, not what was typed.
+    const QString stored = AnsiToString(StringToAnsi(text));
+    if (stored != text) {
+        text = stored;
+        ShowNotice(QStringLiteral("Characters a title cannot hold became \"?\""));
+    }
     Modified = true;
 }
 
