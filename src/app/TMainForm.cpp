@@ -95,7 +95,8 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
     SetDialogParent(this);
     BuildLayout();
     TControlRows rows = ShellControlRows();
-    for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(), LinkControlRows(), TitleFormatRows()})
+    for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(), LinkControlRows(), TitleFormatRows(),
+                         ClipboardControlRows(), SearchControlRows()})
         rows.insert(rows.end(), more.begin(), more.end());
     BuildControls(rows);
     DecorateTitleControls();
@@ -118,6 +119,7 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
             a->setChecked(true);
     FIdle = new TIdleDriver([this] { ApplicationIdle(); }, this);
     FormCreate();
+    CreateSearchWindows();
 }
 
 TMainForm::~TMainForm()

@@ -5,6 +5,7 @@
 // same way.
 #include "app/ActionTable.h"
 #include "app/bookmarks/BookmarkBar.h"
+#include "app/search/SearchState.h"
 #include "app/shell/StatusNotice.h"
 #include "app/tree/NoteDrag.h"
 #include "app/tree/TitleBar.h"
@@ -29,6 +30,7 @@ class CNote;
 class QAction;
 class QComboBox;
 class QGroupBox;
+class QIODevice;
 class QLabel;
 class QMenu;
 class QMimeData;
@@ -43,6 +45,7 @@ class TTreeNodes;
 class TIdleDriver;
 class TTimer;
 class TZlib;
+struct TBranchContext;
 struct TDocumentContext;
 
 // What the command line asked for.
@@ -317,6 +320,48 @@ public:
     void SyncBookmarkMark();
     // Makes MarkGroup's items and index agree with the tables (touches it only when they differ).
     void SyncMarkGroupBox();
+
+    // ---- Tree clipboard, clip import and export (app/clipboard/...) -------------------------
+    void CutSelectedClick();
+    void CutChildrenClick();
+    void CopySelectedClick();
+    void CopyChildrenClick();
+    void PasteAfterClick();
+    void PasteAsChildrenClick();
+    void PasteBeforeClick();
+    void ImportAfterClick();
+    void ImportAsChildrenClick();
+    void ImportBeforeClick();
+    void ExportSelectedClick();
+    void ExportChildrenClick();
+    // Reads a tree clip whole, then inserts its branches at anchor by mode (bmAdd, bmAddChild,
+    // bmInsert: after, as last children, before) and raises LastNodeID. False when the clip is
+    // damaged, unreadable or too deep: the tree is then unchanged. Shows nothing, sets no busy
+    // mode and leaves Modified alone: the command around it does those.
+    bool ImportTreeClip(const QString& path, TTreeNode* anchor, int mode);
+    bool InsertTreeClipFrom(QIODevice& device, TTreeNode* anchor, int mode);
+    // Compressor, compression level, tree font and limits for reading and writing clips.
+    TBranchContext ClipBranchContext();
+
+    // ---- Search across notes (app/search/SearchCommands.cpp, the walk in SearchWalk.cpp) -----
+    TSearchState Search;
+    void FindTextClick();
+    void FindNextTextClick();
+    void ReplaceTextClick();
+    void FindNoteClick();
+    void SearchAndListClick();
+    void FindDialogFind();
+    void ReplaceDialogFind();
+    void ReplaceDialogReplace();
+    void ResultListDblClick();
+    // Searches onwards from the caret of the selected note, selecting notes in pre-order; true
+    // when a hit was found and is selected in the editor. startNode is the selected note.
+    bool SearchNotes(const QString& text, TTreeNode* startNode, TSearchOptions options);
+    // Replace All past the current hit: every later match of the walk replaced, the walk ending
+    // where a search without a hit ends.
+    void ReplaceAllOnwards(const QString& text, const QString& replacement, TSearchOptions options);
+    void CreateSearchWindows();     // the dialogs and the hidden result window, after start-up
+    void HideResultForm();
 
     // ---- Editor commands (app/editor/...) --------------------------------------------------
 

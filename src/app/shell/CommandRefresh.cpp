@@ -2,6 +2,7 @@
 #include "app/TMainForm.h"
 
 #include "document/CNote.h"
+#include "document/TreeClipboardFile.h"
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/tree/TMirTree.h"
 #include "platform/tree/TTreeNode.h"
@@ -57,7 +58,7 @@ void TMainForm::UpdateTreeCommands()
     const bool hasChildren = node->HasChildren();
     const bool expanded = node->Expanded();
     const int index = node->Index();
-    const bool clip = !TreeClipFile.isEmpty() && QFileInfo::exists(TreeClipFile);
+    const bool clip = TreeClipboardExists(TreeClipFile);   // once per pass; a link does not count
     const bool many = Nodes().Count() > 1;
 
     SetEnabled({"AddAfter", "AddAfter1", "AddAfter2", "AddBefore", "AddBefore1", "AddBefore2",

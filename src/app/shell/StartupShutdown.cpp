@@ -2,6 +2,7 @@
 #include "app/TMainForm.h"
 
 #include "document/CNote.h"
+#include "document/TreeClipboardFile.h"
 #include "document/TZlib.h"
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/tree/TMirTree.h"
@@ -18,16 +19,6 @@
 #include <QFontDatabase>
 #include <QStandardPaths>
 
-namespace {
-// The notes clipboard file lives in the user's private runtime folder, never in a shared one.
-QString TreeClipPath()
-{
-    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (base.isEmpty())
-        base = QDir::tempPath();
-    return QDir(base).absoluteFilePath(QStringLiteral("Mirtanel 2000/TreeClip.MC2"));
-}
-}
 
 void TMainForm::ApplyTreeAndNoteFonts()
 {
@@ -106,7 +97,8 @@ void TMainForm::FormCreate()
     }
     Modified = false;
 
-    TreeClipFile = TreeClipPath();
+    // The notes clipboard lives in the user's private runtime folder, never in a shared one.
+    TreeClipFile = TreeClipboardPath();
     FillTreeFontNames();
     Tree->setFocus();
     FIdle->RunNow();
@@ -131,6 +123,5 @@ bool TMainForm::FormCloseQuery()
 void TMainForm::FormClose()
 {
     // The notes clipboard does not outlive the program.
-    if (!TreeClipFile.isEmpty() && QFileInfo::exists(TreeClipFile))
-        QFile::remove(TreeClipFile);
+    RemoveTreeClipboard(TreeClipFile);
 }

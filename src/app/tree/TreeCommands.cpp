@@ -345,6 +345,7 @@ void DeleteAfterConfirm(TMainForm& f, const QString& question, Delete deleteNote
     f.Nodes().EndUpdate();
     f.Modified = true;
     f.FocusTree();
+    f.HideResultForm();   // its rows may point at the notes just deleted
 }
 
 } // namespace

@@ -159,6 +159,14 @@ public:
     // Returns false (and changes nothing) when order is not a permutation of those children.
     bool Reorder(TTreeNode* parent, const std::vector<TTreeNode*>& order);
 
+    // Moves every top-level branch of source, in source's order, into this tree as children of
+    // parent (top level when nullptr) starting at position, in one step: one insertion for the
+    // view, the branches' expanded states kept, no callback of either tree (this tree's
+    // selection stays; with none, the first adopted node is selected). source ends empty, with
+    // nothing selected. Returns false (and changes nothing) when parent belongs to another tree,
+    // position is out of range, or source is this tree.
+    bool AdoptTopLevel(TTreeNodes& source, TTreeNode* parent, int position);
+
     // Callbacks of the owner.
     std::function<void(TTreeNode*)> OnDeletion;
     std::function<void(TTreeNode* newNode, bool& allowChange)> OnChanging;
