@@ -66,6 +66,7 @@ void TMainForm::ApplicationIdle()
     RebuildBookmarkTabs();
     SyncBookmarkMark();
     UpdateViewState();
+    UpdateHelpCommands();
     if (!Busy())
         SetText(StatusActivity, Notice.Text.isEmpty() ? QStringLiteral("Ready") : Notice.Text);
 }
