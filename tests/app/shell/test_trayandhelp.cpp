@@ -259,6 +259,14 @@ private slots:
         // A link to another page opens it here.
         emit viewer->Browser->anchorClicked(QUrl(QStringLiteral("file-menu.html")));
         QCOMPARE(viewer->CurrentPage(), QStringLiteral("file-menu.html"));
+        // Web links go to the desktop; files outside the help folder are not opened at all.
+        QList<QUrl> opened;
+        f.Form->Help.OpenUrl = [&](const QUrl& u) { opened << u; };
+        emit viewer->Browser->anchorClicked(QUrl(QStringLiteral("https://example.org/")));
+        emit viewer->Browser->anchorClicked(QUrl::fromLocalFile(QStringLiteral("/etc/passwd")));
+        emit viewer->Browser->anchorClicked(QUrl(QStringLiteral("../../etc/passwd")));
+        QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/"))});
+        QCOMPARE(viewer->CurrentPage(), QStringLiteral("file-menu.html"));
     }
 
     void MissingHelpPageIsReportedInTheWindow()
