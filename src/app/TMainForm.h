@@ -8,6 +8,8 @@
 #include "app/search/SearchState.h"
 #include "app/interchange/NoteInterchange.h"
 #include "app/shell/SettingsValues.h"
+#include "app/editor/Printing.h"
+#include "app/shell/HelpState.h"
 #include "app/tree/NoteDrag.h"
 #include "app/tree/TitleBar.h"
 #include "app/editor/NoteLinks.h"
@@ -30,6 +32,8 @@
 class CNote;
 class QAction;
 class QComboBox;
+class QPrinter;
+class QUrl;
 class QGroupBox;
 class QIODevice;
 class QLabel;
@@ -45,6 +49,7 @@ class TTreeNode;
 class TTreeNodes;
 class TIdleDriver;
 class TTimer;
+class TTrayHost;
 class TZlib;
 struct TBranchContext;
 struct TDocumentContext;
@@ -243,6 +248,37 @@ public:
     void AutoSwitchToolbarClick();
     void SwitchWindowClick();
 
+    // ---- Tray icon (app/shell/Tray.cpp) ---------------------------------------------------------
+    TTrayHost* TrayIcon = nullptr;
+    void AddTrayIcon();
+    void RemoveTrayIcon();
+    void TrayClick();
+    void TrayIconClick();          // a left or right button press on the icon
+    // Hides the window into the tray; where there is no tray icon, minimises it (false).
+    bool HideToTray();
+
+    // ---- Help menu, tip of the day, about box (app/shell/Help.cpp) ------------------------------
+    THelp Help;
+    void ContentsClick();
+    void TipOfTodayClick();
+    void GettingStartedClick();
+    void MirtanelHomepage1Click();
+    void ContactUsClick();
+    void AboutClick();
+    void ShowHelpPage(const QString& page);
+    void OpenEndpoint(const QUrl& url);
+    void UpdateHelpCommands();      // the endpoints' commands follow their settings
+
+    // ---- Printing (app/editor/Print.cpp) --------------------------------------------------------
+    TPrinting Printing;
+    void PrintNoteClick();
+    void PrintNoteWithChildrenClick();
+    // Prints node's note and every note below it in pre-order through printSelected (called with
+    // each note selected, its body in the editor); false when one failed, that note left selected.
+    bool PrintBranch(TTreeNode* node, const std::function<bool(TTreeNode*)>& printSelected);
+    // The print dialog; nullptr when cancelled.
+    QPrinter* ChoosePrinter();
+
     // ---- Tree commands (app/tree/TreeCommands.cpp) -------------------------------------
     void AddAfterClick();
     void AddAsChildClick();
@@ -291,7 +327,7 @@ public:
     void TreeFontBackColorColorChange();
     void TreeFontColorMouseUp(Qt::MouseButton button);
     void TreeFontBackColorMouseUp(Qt::MouseButton button);
-    // The tree's Ctrl keys for the title styles; true when the key was taken.
+    // The tree's Ctrl keys (title styles and moves, app/tree/TreeCommands.cpp); true when taken.
     bool TreeKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void SetBranchBold(TTreeNode* node, bool on);
     void SetBranchItalic(TTreeNode* node, bool on);

@@ -65,6 +65,7 @@ void TMainForm::ApplicationIdle()
     RebuildBookmarkTabs();
     SyncBookmarkMark();
     UpdateViewState();
+    UpdateHelpCommands();
     if (!Busy())
         SetText(StatusActivity, QStringLiteral("Ready"));
 }
