@@ -53,3 +53,4 @@ TControlRows ClipboardControlRows();
 TControlRows LinkControlRows();
 TControlRows TitleFormatRows();
 TControlRows SearchControlRows();
+TControlRows InterchangeControlRows();

@@ -96,7 +96,7 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
     BuildLayout();
     TControlRows rows = ShellControlRows();
     for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(), LinkControlRows(), TitleFormatRows(),
-                         ClipboardControlRows(), SearchControlRows()})
+                        ClipboardControlRows(), SearchControlRows(), InterchangeControlRows()})
         rows.insert(rows.end(), more.begin(), more.end());
     BuildControls(rows);
     DecorateTitleControls();

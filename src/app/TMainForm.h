@@ -6,6 +6,7 @@
 #include "app/ActionTable.h"
 #include "app/bookmarks/BookmarkBar.h"
 #include "app/search/SearchState.h"
+#include "app/interchange/NoteInterchange.h"
 #include "app/tree/NoteDrag.h"
 #include "app/tree/TitleBar.h"
 #include "app/editor/NoteLinks.h"
@@ -358,6 +359,17 @@ public:
     void ReplaceAllOnwards(const QString& text, const QString& replacement, TSearchOptions options);
     void CreateSearchWindows();     // the dialogs and the hidden result window, after start-up
     void HideResultForm();
+    // ---- Single-note import and export (app/interchange/NoteImportExport.cpp) ---------------
+    TNoteInterchange Interchange;          // converter lists and the note's file dialogs
+    void LoadFromFileClick();
+    void SaveToFileClick();
+    void CopyToFileClick();
+    void PasteFromFileClick();
+    void LoadNoteFromFile();               // the editor, or its selection (smSelection), from a file
+    void SaveNoteToFile();                 // the editor, or its selection, to a file
+    void CreateConverterLists();
+    void FreeConverterLists();
+    void FocusNote();                      // the editor takes the focus when it can
 
     // ---- Editor commands (app/editor/...) --------------------------------------------------
 
@@ -395,6 +407,13 @@ private:
     void RecentFileClick(int index);
     void ConnectTreeEvents();             // app/tree/TreeCommands.cpp
     void RunCommand(TCommandHandler handler, QAction* sender);
+    // app/interchange/NoteImportExport.cpp
+    void LoadNoteBuiltIn();
+    bool LoadNoteThroughConverter();       // false: ended early, the focus stays
+    void SaveNoteBuiltIn();
+    bool SaveNoteThroughConverter();
+    void MarkNoteLoaded();
+    std::uintptr_t ConverterOwner() const;
     bool IsWindowShortcut(const QKeySequence& keys) const;
 
     QHash<QString, QAction*> FControls;

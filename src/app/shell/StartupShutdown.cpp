@@ -75,6 +75,7 @@ void TMainForm::FormCreate()
         sincePump.start();
     };
     InitNoteEditor();
+    CreateConverterLists();
 
     // The first document: the command line's file, else the most recent one, else a new one.
     bool opened = false;
@@ -122,6 +123,7 @@ bool TMainForm::FormCloseQuery()
 
 void TMainForm::FormClose()
 {
+    FreeConverterLists();
     // The notes clipboard does not outlive the program.
     RemoveTreeClipboard(TreeClipFile);
 }
