@@ -98,6 +98,8 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
     for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(), LinkControlRows(), TitleFormatRows(),
                         ClipboardControlRows(), SearchControlRows(), InterchangeControlRows()})
         rows.insert(rows.end(), more.begin(), more.end());
+    const TControlRows passwordRows = PasswordAutoSaveRows();
+    rows.insert(rows.end(), passwordRows.begin(), passwordRows.end());
     BuildControls(rows);
     DecorateTitleControls();
     // The editor keeps its own standard menu until the window gives it one.
