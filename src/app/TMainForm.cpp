@@ -98,6 +98,9 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
     for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(), LinkControlRows(), TitleFormatRows(),
                         ClipboardControlRows(), SearchControlRows(), InterchangeControlRows()})
         rows.insert(rows.end(), more.begin(), more.end());
+    // Embedded objects and time stamps.
+    for (auto&& more : {EditorObjectRows(), EditorTimeStampRows()})
+        rows.insert(rows.end(), more.begin(), more.end());
     const TControlRows passwordRows = PasswordAutoSaveRows();
     rows.insert(rows.end(), passwordRows.begin(), passwordRows.end());
     BuildControls(rows);

@@ -291,7 +291,7 @@ public:
     void TreeFontBackColorColorChange();
     void TreeFontColorMouseUp(Qt::MouseButton button);
     void TreeFontBackColorMouseUp(Qt::MouseButton button);
-    // The tree's Ctrl keys for the title styles; true when the key was taken.
+    // The tree's Ctrl keys (title styles and moves, app/tree/TreeCommands.cpp); true when taken.
     bool TreeKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void SetBranchBold(TTreeNode* node, bool on);
     void SetBranchItalic(TTreeNode* node, bool on);
@@ -386,6 +386,12 @@ public:
     void FocusNote();                      // the editor takes the focus when it can
 
     // ---- Editor commands (app/editor/...) --------------------------------------------------
+
+    // ---- Embedded objects and time stamps (app/editor/ObjectCommands.cpp, TimeStampCommands.cpp)
+    void InsertObjectClick();
+    void PasteSpecialClick();
+    void ObjectPropertiesClick();
+    void TimeStampClick();
 
     // ---- Links between notes (app/editor/LinkCommands.cpp) -----------------------------------
     TNoteLinks Links;
