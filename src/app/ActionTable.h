@@ -57,3 +57,6 @@ TControlRows LinkControlRows();
 TControlRows TitleFormatRows();
 TControlRows SearchControlRows();
 TControlRows InterchangeControlRows();
+TControlRows PrintControlRows();
+TControlRows TrayControlRows();
+TControlRows HelpControlRows();
