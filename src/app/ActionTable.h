@@ -55,5 +55,6 @@ TControlRows EditorTimeStampRows();  // app/editor/TimeStampCommands.cpp
 TControlRows ClipboardControlRows();
 TControlRows LinkControlRows();
 TControlRows TitleFormatRows();
+TControlRows TemplateControlRows();
 TControlRows SearchControlRows();
 TControlRows InterchangeControlRows();

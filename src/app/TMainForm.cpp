@@ -95,7 +95,7 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
     SetDialogParent(this);
     BuildLayout();
     TControlRows rows = ShellControlRows();
-    for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(), LinkControlRows(), TitleFormatRows(),
+    for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(), LinkControlRows(), TitleFormatRows(), TemplateControlRows(),
                         ClipboardControlRows(), SearchControlRows(), InterchangeControlRows()})
         rows.insert(rows.end(), more.begin(), more.end());
     // Embedded objects and time stamps.

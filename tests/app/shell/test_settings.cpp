@@ -122,7 +122,7 @@ private slots:
         QVERIFY(w.AutoMinimize);
         QVERIFY(w.ShowTipOnStart);
         QCOMPARE(w.Timer->Interval(), 600000);
-        QCOMPARE(w.TemplateDir, ResourceDir());
+        QCOMPARE(w.TemplateDir, ResourcePath(QStringLiteral("templates")) + QLatin1Char('/'));
         QCOMPARE(w.Settings.TipIndex, 0);
         QVERIFY(w.Note->AutoURLDetect());
         QCOMPARE(w.Note->lineWrapMode(), QTextEdit::WidgetWidth);
