@@ -58,3 +58,6 @@ TControlRows TitleFormatRows();
 TControlRows TemplateControlRows();
 TControlRows SearchControlRows();
 TControlRows InterchangeControlRows();
+TControlRows PrintControlRows();
+TControlRows TrayControlRows();
+TControlRows HelpControlRows();

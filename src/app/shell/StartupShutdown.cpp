@@ -9,6 +9,8 @@
 #include "platform/tree/TTreeNode.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/IdleDriver.h"
+#include "app/LastResort.h"
+#include "app/ResourcePaths.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -76,6 +78,7 @@ void TMainForm::FormCreate()
     };
     InitNoteEditor();
     CreateConverterLists();
+    Help.HelpDir = ResourcePath(QStringLiteral("help"));
     LoadSettings();
 
     // The first document: the command line's file, else the most recent one, else a new one.
@@ -105,6 +108,7 @@ void TMainForm::FormCreate()
     TreeClipFile = TreeClipboardPath();
     RefreshTemplateList();
     FillTreeFontNames();
+    AddTrayIcon();
     Tree->setFocus();
     FIdle->RunNow();
 }
@@ -114,8 +118,11 @@ void TMainForm::FormPaint()
     if (!FirstPaint)
         return;
     FirstPaint = false;
+    // Hidden only into a tray icon that can bring it back; else minimised.
     if (Startup.HideAtStart && AutoMinimize)
-        QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { HideToTray(); }, Qt::QueuedConnection);
+    else if (ShowTipOnStart)
+        QMetaObject::invokeMethod(this, [this] { RunGuarded([this] { TipOfTodayClick(); }); }, Qt::QueuedConnection);
 }
 
 bool TMainForm::FormCloseQuery()
@@ -128,6 +135,7 @@ bool TMainForm::FormCloseQuery()
 void TMainForm::FormClose()
 {
     SaveSettings();
+    RemoveTrayIcon();
     FreeConverterLists();
     // The notes clipboard does not outlive the program.
     RemoveTreeClipboard(TreeClipFile);

@@ -86,9 +86,9 @@ TControlRows TreeCommandRows()
 
     // The tree bar; 60..190 belong to the caption-format controls.
     add(Separator(b, 10));
-    add(BarButton(S("AddAfter2"), b, 20, S("Add A Note After (F5)"), &TMainForm::AddAfterClick, S("list-add"), S("After")));
+    add(BarButton(S("AddAfter2"), b, 20, S("Add A Note After (F5)"), &TMainForm::AddAfterClick, S("edit-table-insert-row-below"), S("After")));
     add(BarButton(S("AddAdChild2"), b, 30, S("Add A Child Note (F6)"), &TMainForm::AddAsChildClick, S("format-indent-more"), S("Child")));
-    add(BarButton(S("AddBefore2"), b, 40, S("Add A Note Before (F7)"), &TMainForm::AddBeforeClick, S("list-add"), S("Before")));
+    add(BarButton(S("AddBefore2"), b, 40, S("Add A Note Before (F7)"), &TMainForm::AddBeforeClick, S("edit-table-insert-row-above"), S("Before")));
     add(Separator(b, 50));
     add(Separator(b, 200));
     add(BarButton(S("ExpandSelected2"), b, 210, S("Expand Selected (One Level) (F10)"), &TMainForm::ExpandSelectedClick, S("zoom-in"), S("Expand")));
