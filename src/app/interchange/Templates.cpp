@@ -39,8 +39,8 @@ TControlRows TemplateControlRows()
                  &TMainForm::ApplyTemplateClick, QKeySequence(Qt::CTRL | Qt::Key_T)),
         MenuItem(QStringLiteral("LocateTemplatePath"), tools, 610, QStringLiteral("Locate Template Path"),
                  &TMainForm::LocateTemplatePathClick),
-        Separator(bar, 600),
-        BarWidget(QStringLiteral("TemplateList"), bar, 610, [](TMainForm* f) -> QWidget* {
+        Separator(bar, 705),
+        BarWidget(QStringLiteral("TemplateList"), bar, 710, [](TMainForm* f) -> QWidget* {
             auto* box = new TDropDownComboBox(f);
             box->setObjectName(QStringLiteral("TemplateList"));
             box->setToolTip(QStringLiteral("Templates List"));
@@ -52,7 +52,7 @@ TControlRows TemplateControlRows()
             f->Templates.TemplateList = box;
             return box;
         }),
-        BarButton(QStringLiteral("ApplyTemplate1"), bar, 620, QStringLiteral("Apply Template (Ctrl+T)"),
+        BarButton(QStringLiteral("ApplyTemplate1"), bar, 720, QStringLiteral("Apply Template (Ctrl+T)"),
                   &TMainForm::ApplyTemplateClick, QStringLiteral("document-new-from-template"), QStringLiteral("Apply")),
     };
     return rows;
