@@ -50,3 +50,4 @@ TControlRows DocumentControlRows();
 TControlRows BookmarkControlRows();
 TControlRows TreeCommandRows();
 TControlRows LinkControlRows();
+TControlRows EditorControlRows();

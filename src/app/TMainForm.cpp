@@ -93,9 +93,13 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
     setWindowIcon(QIcon(ResourcePath(QStringLiteral("icons/mirtanel.png"))));
     resize(780, 560);
     SetDialogParent(this);
+    // Names the desktop's theme lacks come from Breeze, so no tool button is left text only.
+    if (QIcon::fallbackThemeName() != QLatin1String("breeze"))
+        QIcon::setFallbackThemeName(QStringLiteral("breeze"));
     BuildLayout();
     TControlRows rows = ShellControlRows();
-    for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(), LinkControlRows()})
+    for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(), LinkControlRows(),
+                        EditorControlRows()})
         rows.insert(rows.end(), more.begin(), more.end());
     BuildControls(rows);
     // The editor keeps its own standard menu until the window gives it one.
@@ -104,6 +108,7 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
     BuildBookmarkBar();
     BuildStatusBar();
     ConnectTreeEvents();
+    ConnectEditorEvents();
     for (int i = 0; i < 9; ++i)
         RecentFile[i] = Control(QStringLiteral("RecentFile%1").arg(i + 1));
     RecentFiles = Control(QStringLiteral("RecentFiles"));

@@ -6,6 +6,7 @@
 #include "app/ActionTable.h"
 #include "app/bookmarks/BookmarkBar.h"
 #include "app/tree/NoteDrag.h"
+#include "app/editor/EditBar.h"
 #include "app/editor/NoteLinks.h"
 #include "document/BookmarkTables.h"
 #include "platform/values/TColor.h"
@@ -27,6 +28,7 @@ class CNote;
 class QAction;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QMimeData;
@@ -280,6 +282,43 @@ public:
 
     // ---- Editor commands (app/editor/...) --------------------------------------------------
 
+    // ---- Editing and formatting (app/editor/EditCommands.cpp, FormatCommands.cpp, EditBar.cpp) -
+    TEditBarControls EditControls;   // the edit bar's boxes and colour buttons
+    TFontValue FontDialogFont;       // the shared font dialog's last choice (never preset from a selection)
+    void UndoClick();
+    void RedoClick();
+    void EditCutClick();
+    void EditCopyClick();
+    void EditPasteClick();
+    void SelectAllClick();
+    void WordWrapClick();
+    void SelectFontClick();
+    void FontBoldClick();
+    void FontItalicClick();
+    void FontUnderlineClick();
+    void FontStrikeOutClick();
+    void FontSuperScriptClick();
+    void FontSubScriptClick();
+    void FontLinkClick();
+    void FontProtectedClick();
+    void AlignLeftClick();
+    void AlignCenterClick();
+    void AlignRightClick();
+    void BulletsClick();
+    void FontNameChange();
+    void FontSizeChange();
+    void FontSizeExit();
+    void FontSizeKeyPress();         // the Enter key in the size box
+    void FontColorColorChange();
+    void BackgroundColorColorChange();
+    void FontColorMouseUp(Qt::MouseButton button);
+    void BackgroundColorMouseUp(Qt::MouseButton button);
+    void NoteKeyDown(QKeyEvent* e);
+    // Gives the editor the focus when it can take it; false when it cannot.
+    bool FocusNote();
+    // The format controls from the selection, with UpdatingControls set (app/shell/CommandRefresh.cpp).
+    void UpdateEditFormatControls();
+
     // ---- Links between notes (app/editor/LinkCommands.cpp) -----------------------------------
     TNoteLinks Links;
     void CopyAsLinkTargetClick();
@@ -311,6 +350,7 @@ private:
     void BuildBookmarkBar();
     void RecentFileClick(int index);
     void ConnectTreeEvents();             // app/tree/TreeCommands.cpp
+    void ConnectEditorEvents();           // app/editor/EditBar.cpp
     void RunCommand(TCommandHandler handler, QAction* sender);
     bool IsWindowShortcut(const QKeySequence& keys) const;
 
