@@ -17,3 +17,11 @@ QString ResourceDir()
 }
 
 QString ResourcePath(const QString& relative) { return QDir(ResourceDir()).absoluteFilePath(relative); }
+
+QString ConverterDir()
+{
+    const QDir exe(QCoreApplication::applicationDirPath());
+    if (QFileInfo(exe.absoluteFilePath(QStringLiteral("../" MT_INSTALL_DATADIR))).isDir())
+        return QDir::cleanPath(exe.absoluteFilePath(QStringLiteral("../" MT_INSTALL_CONVERTERS_DIR)));
+    return QStringLiteral(MT_BUILD_CONVERTERS_DIR);
+}

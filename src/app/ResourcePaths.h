@@ -5,3 +5,6 @@
 
 QString ResourceDir();
 QString ResourcePath(const QString& relative);
+// The folder of the converter libraries the program ships: lib/mirtanel2000 beside bin/ when
+// installed, the build folder's converters/ when run from there.
+QString ConverterDir();

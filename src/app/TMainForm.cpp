@@ -98,10 +98,12 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
         QIcon::setFallbackThemeName(QStringLiteral("breeze"));
     BuildLayout();
     TControlRows rows = ShellControlRows();
-    for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(), LinkControlRows(),
+    for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(), LinkControlRows(), TitleFormatRows(),
+                        ClipboardControlRows(), SearchControlRows(), InterchangeControlRows(),
                         EditorControlRows()})
         rows.insert(rows.end(), more.begin(), more.end());
     BuildControls(rows);
+    DecorateTitleControls();
     // The editor keeps its own standard menu until the window gives it one.
     if (!NotePopup->isEmpty())
         Note->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -122,6 +124,7 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
             a->setChecked(true);
     FIdle = new TIdleDriver([this] { ApplicationIdle(); }, this);
     FormCreate();
+    CreateSearchWindows();
 }
 
 TMainForm::~TMainForm()
@@ -194,7 +197,8 @@ void TMainForm::BuildLayout()
 
     BookmarkPanel = new QWidget(BackPanel);
     BookmarkPanel->setObjectName(QStringLiteral("BookmarkPanel"));
-    BookmarkPanel->setFixedHeight(40);
+    // As high as its group boxes need for their titles, the group list and the tab strip.
+    BookmarkPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     BookmarkPanel->hide();
     back->addWidget(BookmarkPanel);
     setCentralWidget(BackPanel);
@@ -332,6 +336,33 @@ void TMainForm::BuildControls(const TControlRows& input)
     }
 }
 
+namespace {
+// A status panel: at least its layout width, and wider when its text needs it, so that panels
+// never overlap however narrow the window is made.
+class TStatusPanel : public QLabel {
+public:
+    TStatusPanel(const QString& text, int width, QWidget* parent) : QLabel(text, parent), FWidth(width)
+    {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    }
+    QSize minimumSizeHint() const override
+    {
+        QSize s = QLabel::minimumSizeHint();
+        s.setWidth(std::max(s.width(), FWidth));
+        return s;
+    }
+    QSize sizeHint() const override
+    {
+        QSize s = QLabel::sizeHint();
+        s.setWidth(std::max(s.width(), FWidth));
+        return s;
+    }
+
+private:
+    int FWidth;
+};
+} // namespace
+
 void TMainForm::BuildStatusBar()
 {
     struct PanelDef { const char* Name; int Width; Qt::Alignment Align; bool Bevel; const char* Text; };
@@ -349,10 +380,11 @@ void TMainForm::BuildStatusBar()
     QStatusBar* bar = statusBar();
     bar->setSizeGripEnabled(false);
     for (int i = 0; i < 9; ++i) {
-        auto* l = new QLabel(QString::fromLatin1(defs[i].Text), bar);
+        auto* l = new TStatusPanel(QString::fromLatin1(defs[i].Text), defs[i].Width, bar);
         l->setObjectName(QString::fromLatin1(defs[i].Name));
         l->setAlignment(defs[i].Align);
-        l->setMinimumWidth(defs[i].Width);
+        if (i == 8)
+            l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         if (defs[i].Bevel)
             l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         bar->addWidget(l, i == 8 ? 1 : 0);

@@ -5,7 +5,10 @@
 // same way.
 #include "app/ActionTable.h"
 #include "app/bookmarks/BookmarkBar.h"
+#include "app/search/SearchState.h"
+#include "app/interchange/NoteInterchange.h"
 #include "app/tree/NoteDrag.h"
+#include "app/tree/TitleBar.h"
 #include "app/editor/EditBar.h"
 #include "app/editor/NoteLinks.h"
 #include "document/BookmarkTables.h"
@@ -28,6 +31,7 @@ class CNote;
 class QAction;
 class QComboBox;
 class QGroupBox;
+class QIODevice;
 class QKeyEvent;
 class QLabel;
 class QMenu;
@@ -43,6 +47,7 @@ class TTreeNodes;
 class TIdleDriver;
 class TTimer;
 class TZlib;
+struct TBranchContext;
 struct TDocumentContext;
 
 // What the command line asked for.
@@ -139,6 +144,10 @@ public:
     void ApplyTreeAndNoteFonts();
 
     TStartup Startup;
+
+    // The shared font and colour dialogs start from what was last chosen in them.
+    TFontValue FontDialogFont;
+    TColor ColorDialogColor = clBlack;
 
     // ---- Shell: start-up and shutdown (app/shell/StartupShutdown.cpp) -------------------------
     void FormCreate();
@@ -255,6 +264,37 @@ public:
     void SaveExpandedStates(TTreeNode* node);
     void RestoreExpandedStates(TTreeNode* node);
 
+    // ---- Title fonts and colours (app/tree/TitleFormat.cpp) -----------------------------------
+    TTitleBar TitleBar;
+    void SelectTreeFontClick();
+    void TreeFontBoldClick();
+    void TreeFontItalicClick();
+    void TreeFontUnderlineClick();
+    void TreeFontStrikeOutClick();
+    void TreeForeColorClick();
+    void TreeBackColorClick();
+    void ChangeAttrWithChildrenClick();
+    void TreeFontNameChange(int index);
+    void TreeFontColorColorChange();
+    void TreeFontBackColorColorChange();
+    void TreeFontColorMouseUp(Qt::MouseButton button);
+    void TreeFontBackColorMouseUp(Qt::MouseButton button);
+    // The tree's Ctrl keys for the title styles; true when the key was taken.
+    bool TreeKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void SetBranchBold(TTreeNode* node, bool on);
+    void SetBranchItalic(TTreeNode* node, bool on);
+    void SetBranchUnderline(TTreeNode* node, bool on);
+    void SetBranchStrikeOut(TTreeNode* node, bool on);
+    void SetBranchFontColor(TTreeNode* node, TColor color);
+    void SetBranchBackColor(TTreeNode* node, TColor color);
+    void SetBranchFontName(TTreeNode* node, const QString& name);
+    // New tree defaults from the preferences: notes still on the old defaults follow them.
+    void ApplyTreeDefaults(TTreeNode* node, const QString& fontName, int size, TColor fontColor, TColor backColor);
+    void RedrawTitles();
+    void FillTreeFontNames();
+    void DecorateTitleControls();
+    void UpdateTitleControls(const CNote* note);
+
     // ---- Dragging notes (app/tree/TreeDragDrop.cpp) ------------------------------------
     static const QString NoteDragMimeType;   // private type; its data is the token of one drag
     TNoteDrag Drag;                          // the running note drag
@@ -280,11 +320,63 @@ public:
     // Makes MarkGroup's items and index agree with the tables (touches it only when they differ).
     void SyncMarkGroupBox();
 
+    // ---- Tree clipboard, clip import and export (app/clipboard/...) -------------------------
+    void CutSelectedClick();
+    void CutChildrenClick();
+    void CopySelectedClick();
+    void CopyChildrenClick();
+    void PasteAfterClick();
+    void PasteAsChildrenClick();
+    void PasteBeforeClick();
+    void ImportAfterClick();
+    void ImportAsChildrenClick();
+    void ImportBeforeClick();
+    void ExportSelectedClick();
+    void ExportChildrenClick();
+    // Reads a tree clip whole, then inserts its branches at anchor by mode (bmAdd, bmAddChild,
+    // bmInsert: after, as last children, before) and raises LastNodeID. False when the clip is
+    // damaged, unreadable or too deep: the tree is then unchanged. Shows nothing, sets no busy
+    // mode and leaves Modified alone: the command around it does those.
+    bool ImportTreeClip(const QString& path, TTreeNode* anchor, int mode);
+    bool InsertTreeClipFrom(QIODevice& device, TTreeNode* anchor, int mode);
+    // Compressor, compression level, tree font and limits for reading and writing clips.
+    TBranchContext ClipBranchContext();
+
+    // ---- Search across notes (app/search/SearchCommands.cpp, the walk in SearchWalk.cpp) -----
+    TSearchState Search;
+    void FindTextClick();
+    void FindNextTextClick();
+    void ReplaceTextClick();
+    void FindNoteClick();
+    void SearchAndListClick();
+    void FindDialogFind();
+    void ReplaceDialogFind();
+    void ReplaceDialogReplace();
+    void ResultListDblClick();
+    // Searches onwards from the caret of the selected note, selecting notes in pre-order; true
+    // when a hit was found and is selected in the editor. startNode is the selected note.
+    bool SearchNotes(const QString& text, TTreeNode* startNode, TSearchOptions options);
+    // Replace All past the current hit: every later match of the walk replaced, the walk ending
+    // where a search without a hit ends.
+    void ReplaceAllOnwards(const QString& text, const QString& replacement, TSearchOptions options);
+    void CreateSearchWindows();     // the dialogs and the hidden result window, after start-up
+    void HideResultForm();
+    // ---- Single-note import and export (app/interchange/NoteImportExport.cpp) ---------------
+    TNoteInterchange Interchange;          // converter lists and the note's file dialogs
+    void LoadFromFileClick();
+    void SaveToFileClick();
+    void CopyToFileClick();
+    void PasteFromFileClick();
+    void LoadNoteFromFile();               // the editor, or its selection (smSelection), from a file
+    void SaveNoteToFile();                 // the editor, or its selection, to a file
+    void CreateConverterLists();
+    void FreeConverterLists();
+    void FocusNote();                      // the editor takes the focus when it can
+
     // ---- Editor commands (app/editor/...) --------------------------------------------------
 
     // ---- Editing and formatting (app/editor/EditCommands.cpp, FormatCommands.cpp, EditBar.cpp) -
     TEditBarControls EditControls;   // the edit bar's boxes and colour buttons
-    TFontValue FontDialogFont;       // the shared font dialog's last choice (never preset from a selection)
     void UndoClick();
     void RedoClick();
     void EditCutClick();
@@ -314,8 +406,6 @@ public:
     void FontColorMouseUp(Qt::MouseButton button);
     void BackgroundColorMouseUp(Qt::MouseButton button);
     void NoteKeyDown(QKeyEvent* e);
-    // Gives the editor the focus when it can take it; false when it cannot.
-    bool FocusNote();
     // The format controls from the selection, with UpdatingControls set (app/shell/CommandRefresh.cpp).
     void UpdateEditFormatControls();
 
@@ -344,6 +434,8 @@ protected:
 
 private:
     friend class TCommandScope;
+    void ToggleTitleStyle(int bit);
+    void SetTitleColor(TColor color, bool back, bool focusTree);
     void BuildLayout();
     void BuildControls(const TControlRows& rows);
     void BuildStatusBar();
@@ -352,6 +444,13 @@ private:
     void ConnectTreeEvents();             // app/tree/TreeCommands.cpp
     void ConnectEditorEvents();           // app/editor/EditBar.cpp
     void RunCommand(TCommandHandler handler, QAction* sender);
+    // app/interchange/NoteImportExport.cpp
+    void LoadNoteBuiltIn();
+    bool LoadNoteThroughConverter();       // false: ended early, the focus stays
+    void SaveNoteBuiltIn();
+    bool SaveNoteThroughConverter();
+    void MarkNoteLoaded();
+    std::uintptr_t ConverterOwner() const;
     bool IsWindowShortcut(const QKeySequence& keys) const;
 
     QHash<QString, QAction*> FControls;

@@ -138,6 +138,35 @@ private slots:
         QCOMPARE(form.Answer(), QStringLiteral("abc9"));
     }
 
+    void FormEnterOnCancelDoesNotSubmit()
+    {
+        TEnterPasswordForm form;
+        form.SetPrompt(QStringLiteral("Old password"));
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTest::keyClicks(form.Edit(), QStringLiteral("typed"));
+        // Tab, Tab: the focus on Cancel.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form.Cancel());
+        QTest::keyClick(form.Cancel(), Qt::Key_Return);
+        QCOMPARE(form.result(), int(QDialog::Rejected));
+        QVERIFY(form.Answer().isEmpty());
+
+        // Back in the edit box, Enter presses OK again.
+        TEnterPasswordForm again;
+        again.show();
+        QApplication::setActiveWindow(&again);
+        QVERIFY(QTest::qWaitForWindowActive(&again));
+        again.Cancel()->setFocus();
+        again.Edit()->setFocus();
+        QTest::keyClicks(again.Edit(), QStringLiteral("ok"));
+        QTest::keyClick(again.Edit(), Qt::Key_Enter);
+        QCOMPARE(again.result(), int(QDialog::Accepted));
+        QCOMPARE(again.Answer(), QStringLiteral("ok"));
+    }
+
     void FormEscapeDoesNothingCancelEmpties()
     {
         TEnterPasswordForm form;

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStyle>
 #include <QStyleOptionTab>
 #include <QToolButton>
 
@@ -37,12 +38,55 @@ void TBookmarkTabs::SetTabIndex(int index)
     update();
 }
 
+namespace {
+// A tab's caption shows its title literally: "&" is no mnemonic there.
+QString Caption(const QString& title)
+{
+    return QString(title).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+} // namespace
+
+QString TBookmarkTabs::Title(int index) const { return tabText(index).replace(QLatin1String("&&"), QLatin1String("&")); }
+
 QStringList TBookmarkTabs::Titles() const
 {
     QStringList titles;
     for (int i = 0; i < count(); ++i)
-        titles << tabText(i);
+        titles << Title(i);
     return titles;
+}
+
+void TBookmarkTabs::InsertTitled(const QString& title) { addTab(Caption(title)); }
+
+QSize TBookmarkTabs::sizeHint() const
+{
+    QSize s = QTabBar::sizeHint();
+    s.setHeight(std::max(s.height(), TabHeight()));
+    return s;
+}
+
+QSize TBookmarkTabs::minimumSizeHint() const
+{
+    QSize s = QTabBar::minimumSizeHint();
+    s.setHeight(std::max(s.height(), TabHeight()));
+    return s;
+}
+
+int TBookmarkTabs::TabHeight() const
+{
+    // The strip keeps the height of one tab, with or without tabs, so the bar never jumps and a
+    // strip filled before the window is shown is not laid out at no height.
+    const QString key = font().key() + QLatin1Char('|') + style()->name();
+    if (key != FTabHeightKey) {
+        QTabBar probe;
+        probe.setStyle(style());
+        probe.setFont(font());
+        probe.setDrawBase(drawBase());
+        probe.addTab(QStringLiteral("Xg"));
+        FTabHeight = probe.sizeHint().height();
+        FTabHeightKey = key;
+    }
+    return FTabHeight;
 }
 
 void TBookmarkTabs::SetTitles(const QStringList& titles)
@@ -51,15 +95,16 @@ void TBookmarkTabs::SetTitles(const QStringList& titles)
         return;
     const QSignalBlocker block(this);
     if (titles.size() == count()) {
-        for (int i = 0; i < count(); ++i)
-            if (tabText(i) != titles.at(i))
-                setTabText(i, titles.at(i));
+        for (int i = 0; i < count(); ++i) {
+            if (Title(i) != titles.at(i))
+                setTabText(i, Caption(titles.at(i)));
+        }
         return;
     }
     while (count() > 0)
         removeTab(count() - 1);
     for (const QString& t : titles)
-        addTab(t);
+        InsertTitled(t);
     FNone = true;
 }
 
@@ -67,7 +112,7 @@ void TBookmarkTabs::AddTab(const QString& title)
 {
     const QSignalBlocker block(this);
     const bool none = FNone;
-    addTab(title);
+    InsertTitled(title);
     FNone = none || count() == 1;
 }
 
@@ -125,6 +170,13 @@ public:
         : QGroupBox(title, parent), FOnResize(std::move(onResize))
     {
     }
+    // Its children are placed by hand: room for the title and one row of 21-pixel controls.
+    QSize minimumSizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        return {150, m.top() + 21 + std::max(m.bottom(), 2)};
+    }
+    QSize sizeHint() const override { return minimumSizeHint(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override
@@ -203,7 +255,7 @@ void TMainForm::Splitter3Moved()
     if (!BookmarkBar.GroupPanel)
         return;
     const int w = BookmarkBar.GroupPanel->width();
-    const int top = 15;
+    const int top = BookmarkBar.GroupPanel->contentsRect().top();
     BookmarkBar.AddGroupButton->move(w - 89, top);
     BookmarkBar.RenGroupButton->move(w - 58, top);
     BookmarkBar.DelGroupButton->move(w - 33, top);

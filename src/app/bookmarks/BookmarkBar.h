@@ -18,6 +18,7 @@ public:
 
     int TabIndex() const { return FNone ? -1 : currentIndex(); }
     void SetTabIndex(int index);           // -1: no tab selected
+    QString Title(int index) const;        // as given, not as the caption shows it
     QStringList Titles() const;
     // Replaces the tabs only when their titles differ; then no tab is selected.
     void SetTitles(const QStringList& titles);
@@ -29,13 +30,20 @@ public:
     // The user asks for another tab: set allow to let the change happen.
     std::function<void(int index, bool& allow)> OnChange;
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void initStyleOption(QStyleOptionTab* option, int tabIndex) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    void InsertTitled(const QString& title);
+    int TabHeight() const;
     bool FNone = true;
+    mutable QString FTabHeightKey;
+    mutable int FTabHeight = 0;
 };
 
 // The bookmark bar's widgets, held by the main window; only the bookmark handlers use them.

@@ -97,7 +97,7 @@ TControlRows EditorControlRows()
     TControlRows rows;
     auto add = [&rows](TControlRow r) { rows.push_back(std::move(r)); };
 
-    // The Note menu; 60/70 (Copy To File, Paste From File) and 90/100 (Load From File, Save To
+    // The Note menu; 60/70 (Copy To File, Paste From File) and 85..100 (Load From File, Save To
     // File) belong to the single-note interchange. The captions of Undo and Redo are the refresh's.
     add(MenuItem(S("Undo"), note, 10, S("Undo "), &TMainForm::UndoClick));
     add(MenuItem(S("Redo"), note, 20, S("Redo "), &TMainForm::RedoClick));
@@ -106,7 +106,6 @@ TControlRows EditorControlRows()
     add(MenuItem(S("EditCopy"), note, 40, S("&Copy"), &TMainForm::EditCopyClick));
     add(MenuItem(S("EditPaste"), note, 50, S("&Paste"), &TMainForm::EditPasteClick));
     add(MenuItem(S("SelectAll"), note, 80, S("Select All"), &TMainForm::SelectAllClick, K(Qt::CTRL | Qt::Key_A)));
-    add(Separator(note, 85));
     add(Separator(note, 105));
     add(MenuItem(S("WordWrap"), note, 110, S("Word Wrap"), &TMainForm::WordWrapClick, K(Qt::CTRL | Qt::Key_W), true));
 
@@ -142,7 +141,7 @@ TControlRows EditorControlRows()
     add(Separator(format, 125));
     add(MenuItem(S("Bullets"), format, 130, S("Bullets"), &TMainForm::BulletsClick, {}, true));
 
-    // The edit bar; 240.. belong to Load Note From File and Save Note To File.
+    // The edit bar; 900.. belong to Load Note From File and Save Note To File.
     add(Separator(bar, 10));
     add(BarButton(S("EditCut2"), bar, 20, S("Cut [Ctrl+X]"), &TMainForm::EditCutClick, S("edit-cut"), S("Cut")));
     add(BarButton(S("EditCopy2"), bar, 30, S("Copy [Ctrl+C]"), &TMainForm::EditCopyClick, S("edit-copy"), S("Copy")));

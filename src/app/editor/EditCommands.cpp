@@ -6,14 +6,6 @@
 
 #include <QKeyEvent>
 
-bool TMainForm::FocusNote()
-{
-    if (!Note->isEnabled() || !Note->isVisible() || !Note->window()->isEnabled())
-        return false;
-    Note->setFocus();
-    return true;
-}
-
 void TMainForm::UndoClick()
 {
     if (Note->CanUndo())

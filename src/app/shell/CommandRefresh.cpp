@@ -2,6 +2,7 @@
 #include "app/TMainForm.h"
 
 #include "document/CNote.h"
+#include "document/TreeClipboardFile.h"
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/tree/TMirTree.h"
 #include "platform/tree/TTreeNode.h"
@@ -101,13 +102,14 @@ void TMainForm::UpdateTreeCommands()
     SetText(StatusNoteCount, QStringLiteral("%1 Note(s)").arg(Nodes().Count()));
     if (!node)
         return;
+    UpdateTitleControls(NoteOf(node));
 
     TTreeNode* parent = node->Parent();
     const bool hasParent = parent != nullptr;
     const bool hasChildren = node->HasChildren();
     const bool expanded = node->Expanded();
     const int index = node->Index();
-    const bool clip = !TreeClipFile.isEmpty() && QFileInfo::exists(TreeClipFile);
+    const bool clip = TreeClipboardExists(TreeClipFile);   // once per pass; a link does not count
     const bool many = Nodes().Count() > 1;
 
     SetEnabled({"AddAfter", "AddAfter1", "AddAfter2", "AddBefore", "AddBefore1", "AddBefore2",

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -123,6 +124,7 @@ void TMainForm::UpdateViewState()
     const TLockKeys keys = LockKeys ? LockKeys() : TLockKeys{};
     SetText(StatusCaps, keys.CapsLock ? QStringLiteral("CAP") : QString());
     SetText(StatusNum, keys.NumLock ? QStringLiteral("NUM") : QStringLiteral("   "));
+    SetChecked({"ChangeAttrWithChildren", "ChangeAttrWithChildren1", "ChangeAttrWithChildren2"}, ChangeWithChildren);
 
     auto checked = [this](const char* name) {
         QAction* a = Control(QString::fromLatin1(name));
@@ -156,6 +158,11 @@ void TMainForm::UpdateViewState()
     const bool status = checked("ViewStatusBar");
     if (statusBar()->isVisibleTo(this) != status)
         statusBar()->setVisible(status);
+    // The main window's layout leaves the status bar's width out of its minimum: the panels
+    // would overlap in a narrow window.
+    const int minWidth = std::max(layout()->minimumSize().width(), status ? statusBar()->minimumSizeHint().width() : 0);
+    if (minimumWidth() != minWidth)
+        setMinimumWidth(minWidth);
 
     auto setCaptionColor = [](QGroupBox* box, bool focused) {
         const QString sheet = focused ? QStringLiteral("QGroupBox::title { color: blue; }") : QString();

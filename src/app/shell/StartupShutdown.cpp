@@ -2,6 +2,7 @@
 #include "app/TMainForm.h"
 
 #include "document/CNote.h"
+#include "document/TreeClipboardFile.h"
 #include "document/TZlib.h"
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/tree/TMirTree.h"
@@ -19,16 +20,6 @@
 #include <QFontDatabase>
 #include <QStandardPaths>
 
-namespace {
-// The notes clipboard file lives in the user's private runtime folder, never in a shared one.
-QString TreeClipPath()
-{
-    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (base.isEmpty())
-        base = QDir::tempPath();
-    return QDir(base).absoluteFilePath(QStringLiteral("Mirtanel 2000/TreeClip.MC2"));
-}
-}
 
 void TMainForm::ApplyTreeAndNoteFonts()
 {
@@ -86,6 +77,7 @@ void TMainForm::FormCreate()
         sincePump.start();
     };
     InitNoteEditor();
+    CreateConverterLists();
 
     // The first document: the command line's file, else the most recent one, else a new one.
     bool opened = false;
@@ -108,7 +100,9 @@ void TMainForm::FormCreate()
     }
     Modified = false;
 
-    TreeClipFile = TreeClipPath();
+    // The notes clipboard lives in the user's private runtime folder, never in a shared one.
+    TreeClipFile = TreeClipboardPath();
+    FillTreeFontNames();
     Tree->setFocus();
     FIdle->RunNow();
 }
@@ -131,7 +125,7 @@ bool TMainForm::FormCloseQuery()
 
 void TMainForm::FormClose()
 {
+    FreeConverterLists();
     // The notes clipboard does not outlive the program.
-    if (!TreeClipFile.isEmpty() && QFileInfo::exists(TreeClipFile))
-        QFile::remove(TreeClipFile);
+    RemoveTreeClipboard(TreeClipFile);
 }

@@ -1,5 +1,6 @@
 // The swap of note bodies between the tree's records and the editor, and the record's life.
 #include "app/TMainForm.h"
+#include "app/search/TResultForm.h"
 
 #include "document/CNote.h"
 #include "platform/richedit/TRxRichEdit.h"
@@ -67,6 +68,8 @@ void TMainForm::TreeDeletion(TTreeNode* node)
 {
     if (node == Drag.Node)
         Drag.Node = nullptr;
+    if (Search.ResultForm)
+        Search.ResultForm->NodeDeleted(node);
     CNote* note = NoteOf(node);
     if (!note)
         return;

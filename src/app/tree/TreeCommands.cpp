@@ -3,6 +3,7 @@
 
 #include "document/BranchRecord.h"
 #include "document/CNote.h"
+#include "document/NoteIDs.h"
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/tree/TMirTree.h"
 #include "platform/tree/TTreeNode.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QMimeData>
 
 TControlRows TreeCommandRows()
@@ -113,6 +115,25 @@ void TMainForm::ConnectTreeEvents()
         if (old == Tree && !(now && Tree->isAncestorOf(now)))
             TreeExit();
     });
+    // Ctrl+arrows are the move commands, also when they cannot act: a disabled command's key must
+    // not fall through to the view's own navigation and change the selection.
+    Tree->OnKeyDown = [this](TMirTree*, QKeyEvent* e) {
+        if ((e->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
+            return false;
+        struct { Qt::Key Key; TCommandHandler Handler; const char* Control; } const moves[] = {
+            {Qt::Key_Up, &TMainForm::MoveUpClick, "MoveUp1"},
+            {Qt::Key_Down, &TMainForm::MoveDownClick, "MoveDown1"},
+            {Qt::Key_Left, &TMainForm::MoveLeftClick, "MoveLeft1"},
+            {Qt::Key_Right, &TMainForm::MoveRightClick, "MoveRight1"},
+        };
+        for (const auto& m : moves) {
+            if (e->key() == m.Key) {
+                RunCommand(m.Handler, Control(QString::fromLatin1(m.Control)));
+                return true;
+            }
+        }
+        return false;
+    };
     Tree->OnStartDrag = [this](TMirTree*) { return TreeStartDrag(); };
     Tree->OnEndDrag = [this](TMirTree*) { TreeEndDrag(); };
     Tree->OnDragOver = [this](TMirTree*, const QMimeData* data) { return TreeDragOver(data); };
@@ -153,7 +174,7 @@ void AddNote(TMainForm& f, TAddKind kind)
         f.CreatedNote->TitleColor = from->TitleColor;
         f.CreatedNote->TitleBackColor = from->TitleBackColor;
     }
-    f.CreatedNote->ID = ++f.LastNodeID;
+    f.CreatedNote->ID = NewNoteID(f.LastNodeID, nodes);
     const QString title = QStringLiteral("New Note");
     TTreeNode* node = nullptr;
     switch (kind) {
@@ -324,6 +345,7 @@ void DeleteAfterConfirm(TMainForm& f, const QString& question, Delete deleteNote
     f.Nodes().EndUpdate();
     f.Modified = true;
     f.FocusTree();
+    f.HideResultForm();   // its rows may point at the notes just deleted
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/richedit/RichEditRanges.h"
+#include "platform/richedit/rtf/Rtf.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -66,6 +67,40 @@ QTextCharFormat FormatAt(const QTextDocument* doc, int pos)
         c.setPosition(TextLength(doc));
     }
     return c.charFormat();
+}
+
+bool RangeTouchesProtected(const QTextDocument* doc, int start, int end)
+{
+    const int len = richedit::TextLength(doc);
+    start = qBound(0, start, len);
+    end = qBound(0, end, len);
+    if (start > end)
+        std::swap(start, end);
+    if (start == end) {
+        // An insertion touches protected text only inside a protected run, not at its edges.
+        if (start == 0 || start == len)
+            return false;
+        return richedit::FormatAt(doc, start - 1).boolProperty(rtf::PropProtected) &&
+               richedit::FormatAt(doc, start).boolProperty(rtf::PropProtected);
+    }
+    bool found = false;
+    richedit::ForEachRun(doc, start, end, [&](int, int, const QTextCharFormat& f) {
+        found = f.boolProperty(rtf::PropProtected);
+        return !found;
+    });
+    return found;
+}
+
+void ReplaceSelection(QTextCursor& c, const QString& text)
+{
+    const QTextCharFormat fmt = c.hasSelection() ? FormatAt(c.document(), c.selectionStart()) : c.charFormat();
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    c.beginEditBlock();
+    c.removeSelectedText();
+    c.insertText(t, fmt);
+    c.endEditBlock();
 }
 
 } // namespace richedit

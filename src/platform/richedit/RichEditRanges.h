@@ -3,6 +3,7 @@
 #include <QTextCharFormat>
 #include <functional>
 
+class QTextCursor;
 class QTextDocument;
 
 namespace richedit {
@@ -23,5 +24,14 @@ void ApplyToRange(QTextDocument* doc, int start, int end,
 
 // The format of the character at pos (the one after the position).
 QTextCharFormat FormatAt(const QTextDocument* doc, int pos);
+
+// Whether a change of [start, end) touches protected characters (an empty range: an insertion
+// strictly inside a protected run).
+bool RangeTouchesProtected(const QTextDocument* doc, int start, int end);
+
+// Replaces the cursor's selection by text as one undo step; the text takes the insertion attributes
+// (those of the first replaced character, or the ones the cursor holds) and its line ends become
+// paragraph breaks. The cursor ends after the inserted text.
+void ReplaceSelection(QTextCursor& cursor, const QString& text);
 
 } // namespace richedit

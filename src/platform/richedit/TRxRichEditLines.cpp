@@ -43,16 +43,7 @@ bool TRxRichEdit::SetSelText(const QString& text)
     QTextCursor c = textCursor();
     if (!AllowChange(c.selectionStart(), c.selectionEnd()))
         return false;
-    // The inserted text takes the insertion attributes: those of the first replaced character, or
-    // the ones the caret holds.
-    const QTextCharFormat fmt = CharAttributes.Format();
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    c.beginEditBlock();
-    c.removeSelectedText();
-    c.insertText(t, fmt);
-    c.endEditBlock();
+    richedit::ReplaceSelection(c, text);
     setTextCursor(c);
     return true;
 }

@@ -2,6 +2,7 @@
 #include "platform/tree/TMirTreeDelegate.h"
 #include "platform/tree/TTreeModel.h"
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -192,6 +193,15 @@ void TMirTree::mouseMoveEvent(QMouseEvent* event)
     QTreeView::mouseMoveEvent(event);
 }
 
+void TMirTree::keyPressEvent(QKeyEvent* event)
+{
+    if (OnKeyDown && OnKeyDown(this, event)) {
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
 void TMirTree::KeepSelectionHighlighted()
 {
     // The selected note stays highlighted when the tree loses the focus or the window its
@@ -270,4 +280,10 @@ void TMirTree::CollapsedByView(const QModelIndex& index)
         node->SetExpanded(false);  // OnCollapsing may refuse: then the view is expanded again
         ShowExpanded(index, node->Expanded());
     }
+}
+
+void TMirTree::TitlesChanged()
+{
+    scheduleDelayedItemsLayout();
+    viewport()->update();
 }

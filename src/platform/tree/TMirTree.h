@@ -15,6 +15,7 @@
 class TTreeModel;
 class TMirTreeDelegate;
 class QMimeData;
+class QKeyEvent;
 
 class TMirTree : public QTreeView {
     Q_OBJECT
@@ -42,11 +43,17 @@ public:
     // The node highlighted as the target of a drag (nullptr: none). Cleared when it is deleted.
     TTreeNode* DropTarget() const { return FDropTarget; }
     void SetDropTarget(TTreeNode* node);
+    // Title fonts or colours changed, maybe of many items: one relayout and repaint.
+    void TitlesChanged();
+
+    // Raised for every key pressed in the tree (not in its title editor) before the view's own
+    // handling; returning true takes the key from the view.
+    std::function<bool(TMirTree*, QKeyEvent*)> OnKeyDown;
 
     // Custom draw. OnGetDrawFont is raised before every item is painted and leaves the title font
     // in DrawFont (its name and style count; items are painted at this tree's font size).
     // OnGetDrawColors is raised before an item that is not selected is painted and leaves its
-    // colours in DrawTextColor and DrawBackColor (system colours resolved against the palette).
+    // colours in DrawTextColor and DrawBackColor (system colours resolved against the application's palette, never the tree's).
     // Selected items take the palette's highlight colours. Handlers must not change the items.
     std::function<void(TMirTree*, TTreeNode*)> OnGetDrawColors;
     std::function<void(TMirTree*, TTreeNode*)> OnGetDrawFont;
@@ -65,6 +72,7 @@ protected:
                                                          const QEvent* event = nullptr) const override;
     void changeEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
     void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
@@ -95,7 +103,7 @@ public:
     // OnEndDrag runs once it has ended, dropped or not. OnDragOver says whether a drag carrying
     // this data may drop on the tree; while it may, the node under the mouse is the drop target
     // (over empty space the last one stays). OnDragDrop runs for an accepted drop, with the drop
-    // target still set; it is cleared afterwards. Qt's own row drag (move and remove) is not used.
+    // target set to the node under the pointer (nullptr over empty space); it is cleared afterwards. Qt's own row drag (move and remove) is not used.
     std::function<QMimeData*(TMirTree*)> OnStartDrag;
     std::function<void(TMirTree*)> OnEndDrag;
     std::function<bool(TMirTree*, const QMimeData*)> OnDragOver;

@@ -30,9 +30,11 @@ void TMirTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     }
     if (askColors && !(opt.state & QStyle::State_Selected)) {
         FTree->OnGetDrawColors(FTree, node);
-        const QPalette& treePalette = FTree->palette();
-        const QColor text = ColorToQColor(FTree->DrawTextColor, treePalette);
-        const QColor back = ColorToQColor(FTree->DrawBackColor, treePalette);
+        // System colours are the system's, not the tree's palette, which carries the document's
+        // tree colours.
+        const QPalette system = QGuiApplication::palette();
+        const QColor text = ColorToQColor(FTree->DrawTextColor, system);
+        const QColor back = ColorToQColor(FTree->DrawBackColor, system);
         opt.palette = PaletteFor(opt.palette, text);
         opt.backgroundBrush = BrushFor(back);
     }

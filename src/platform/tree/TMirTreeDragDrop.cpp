@@ -71,6 +71,9 @@ void TMirTree::dropEvent(QDropEvent* event)
     stopAutoScroll();
     if (!AcceptDrag(event))
         return;
+    // The drop lands on the note under the pointer; over empty space on none, whatever the drag
+    // last passed over.
+    SetDropTarget(GetNodeAt(event->position().toPoint()));
     if (OnDragDrop)
         OnDragDrop(this, event->mimeData());
     SetDropTarget(nullptr);

@@ -586,3 +586,48 @@ void TTreeNodes::Renumber(std::vector<TTreeNode*>& list, int from)
     for (size_t i = size_t(std::max(from, 0)); i < list.size(); ++i)
         list[i]->FIndex = int(i);
 }
+
+bool TTreeNodes::AdoptTopLevel(TTreeNodes& source, TTreeNode* parent, int position)
+{
+    if (&source == this || (parent && parent->FOwner != this))
+        return false;
+    auto& list = SiblingsOf(parent);
+    if (position < 0 || size_t(position) > list.size())
+        return false;
+    if (source.FTop.empty())
+        return true;
+
+    // Out of the source first, silently: its nodes change owner below.
+    std::vector<TTreeNode*> tops;
+    if (source.FModel)
+        source.FModel->beginRemoveRows(QModelIndex(), 0, int(source.FTop.size()) - 1);
+    tops.swap(source.FTop);
+    const int moved = source.FCount;
+    source.FCount = 0;
+    source.FSelected = nullptr;
+    if (source.FModel)
+        source.FModel->endRemoveRows();
+
+    std::vector<TTreeNode*> expanded;
+    for (TTreeNode* top : tops) {
+        top->FParent = parent;
+        for (TTreeNode* n = top; n; n = n->GetNextInBranch(top)) {
+            n->FOwner = this;
+            if (n->FExpanded)
+                expanded.push_back(n);
+        }
+    }
+    if (FModel)
+        FModel->beginInsertRows(FModel->IndexOf(parent), position, position + int(tops.size()) - 1);
+    list.insert(list.begin() + position, tops.begin(), tops.end());
+    Renumber(list, position);
+    FCount += moved;
+    if (FModel) {
+        FModel->endInsertRows();
+        for (TTreeNode* n : expanded)   // pre-order: parents before their children
+            emit FModel->NodeExpandedChanged(FModel->IndexOf(n), true);
+    }
+    if (!FSelected)
+        Select(tops.front(), false);
+    return true;
+}

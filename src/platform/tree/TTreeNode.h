@@ -74,6 +74,11 @@ public:
 
     TTreeNodes* Owner() const { return FOwner; }
 
+    // Calls f(node) for this node and every node of its branch in pre-order, without recursion;
+    // f must not add, move or remove nodes.
+    template <typename F>
+    void ForEachInBranch(F&& f);
+
 private:
     friend class TTreeNodes;
     friend class TTreeModel;
@@ -87,6 +92,27 @@ private:
     bool FExpanded = false;
     int FIndex = 0;                    // kept exact by every change of the sibling list
 };
+
+template <typename F>
+void TTreeNode::ForEachInBranch(F&& f)
+{
+    f(this);
+    struct Level { TTreeNode* const* At; TTreeNode* const* End; };
+    std::vector<Level> stack;
+    if (!FChildren.empty())
+        stack.push_back({FChildren.data(), FChildren.data() + FChildren.size()});
+    while (!stack.empty()) {
+        Level& top = stack.back();
+        if (top.At == top.End) {
+            stack.pop_back();
+            continue;
+        }
+        TTreeNode* n = *top.At++;
+        f(n);
+        if (!n->FChildren.empty())
+            stack.push_back({n->FChildren.data(), n->FChildren.data() + n->FChildren.size()});
+    }
+}
 
 // The nodes of one tree. Owned by its TMirTree (or stand-alone in tests, without a view).
 class TTreeNodes {
@@ -132,6 +158,14 @@ public:
     // vector holds exactly the current children. No selection change, expansion kept.
     // Returns false (and changes nothing) when order is not a permutation of those children.
     bool Reorder(TTreeNode* parent, const std::vector<TTreeNode*>& order);
+
+    // Moves every top-level branch of source, in source's order, into this tree as children of
+    // parent (top level when nullptr) starting at position, in one step: one insertion for the
+    // view, the branches' expanded states kept, no callback of either tree (this tree's
+    // selection stays; with none, the first adopted node is selected). source ends empty, with
+    // nothing selected. Returns false (and changes nothing) when parent belongs to another tree,
+    // position is out of range, or source is this tree.
+    bool AdoptTopLevel(TTreeNodes& source, TTreeNode* parent, int position);
 
     // Callbacks of the owner.
     std::function<void(TTreeNode*)> OnDeletion;

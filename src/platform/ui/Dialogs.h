@@ -50,7 +50,14 @@ public:
     virtual bool ChooseColor(TColor& color) = 0;
     // The password prompt: the typed text as typed, or empty on cancel.
     virtual QString AskPasswordText(const QString& prompt) = 0;
+
+    // The format chooser of a note's import (kind 1) or export (kind 2): 0 nothing chosen, 1 the
+    // built-in RTF and TXT formats, 2 the text converters.
+    virtual int ChooseFormat(int kind) = 0;
 };
+
+// The format chooser through the dialogs in use.
+int ChooseFormat(int kind);
 
 // The dialogs in use; the Qt implementation unless a test installs another.
 IDialogs& Dialogs();

@@ -34,7 +34,8 @@ TEnterPasswordForm::TEnterPasswordForm(QWidget* owner)
 
     FCancel = new QPushButton(QStringLiteral("Cancel"), this);
     FCancel->setGeometry(112, 72, 75, 25);
-    FCancel->setAutoDefault(false);
+    // Enter presses the focused button: with the focus on Cancel, Enter must not submit.
+    FCancel->setAutoDefault(true);
     connect(FCancel, &QPushButton::clicked, this, &TEnterPasswordForm::CancelClick);
 
     setTabOrder(FEdit, FOK);

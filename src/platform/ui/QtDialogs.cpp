@@ -1,6 +1,7 @@
 // The Qt implementation of the dialog interface.
 #include "platform/ui/Dialogs.h"
 
+#include "platform/ui/ChooseForm.h"
 #include "platform/ui/EnterPassword.h"
 
 #include <QApplication>
@@ -112,6 +113,8 @@ public:
         return TEnterPasswordForm::Execute(prompt, DialogParent());
     }
 
+    int ChooseFormat(int kind) override { return TChooseForm::Execute(kind, DialogParent()); }
+
 private:
     TFileDialogAnswer Run(const TFileDialogRequest& r, bool save)
     {
@@ -157,6 +160,8 @@ IDialogs& Dialogs()
         d = std::make_unique<QtDialogs>();
     return *d;
 }
+
+int ChooseFormat(int kind) { return Dialogs().ChooseFormat(kind); }
 
 void SetDialogs(std::unique_ptr<IDialogs> dialogs) { Instance() = std::move(dialogs); }
 void SetDialogParent(QWidget* parent) { gParent = parent; }

@@ -155,6 +155,21 @@ QString ScriptedDialogs::AskPasswordText(const QString& prompt)
     return Take(QStringLiteral("AskPassword"), prompt).Text;
 }
 
+ScriptedDialogs& ScriptedDialogs::AnswerFormat(int choice)
+{
+    Answers.push_back(MakeAnswer(QStringLiteral("ChooseFormat"), choice, true));
+    return *this;
+}
+
+int ScriptedDialogs::ChooseFormat(int kind)
+{
+    Call c = MakeCall(QStringLiteral("ChooseFormat"));
+    c.Buttons = kind;
+    Calls.push_back(c);
+    const Scripted s = Take(QStringLiteral("ChooseFormat"), QString::number(kind));
+    return s.Ok ? s.Result : 0;
+}
+
 ScriptedDialogsScope::ScriptedDialogsScope()
 {
     auto d = std::make_unique<ScriptedDialogs>();

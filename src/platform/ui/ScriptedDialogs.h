@@ -10,7 +10,8 @@ class ScriptedDialogs : public IDialogs {
 public:
     struct Call {
         QString Kind;      // "MessageBox", "ShowMessage", "InputQuery", "OpenFile", "SaveFile",
-                           // "BrowseFolder", "ChooseFont", "ChooseColor", "AskPassword"
+                           // "BrowseFolder", "ChooseFont", "ChooseColor", "AskPassword",
+                           // "ChooseFormat" (Buttons holds the kind)
         QString Text;      // the message, prompt or dialog title
         QString Caption;
         int Buttons = -1;
@@ -27,6 +28,7 @@ public:
     ScriptedDialogs& AnswerFont(bool ok, const TFontValue& font = {});
     ScriptedDialogs& AnswerColor(bool ok, TColor color = 0);
     ScriptedDialogs& AnswerPassword(const QString& text);
+    ScriptedDialogs& AnswerFormat(int choice);                // ChooseFormat: 0, 1 or 2
 
     std::vector<Call> Calls;
     QStringList Failures;       // calls that found no answer or an answer of another kind
@@ -42,6 +44,7 @@ public:
     bool ChooseFont(TFontValue& font) override;
     bool ChooseColor(TColor& color) override;
     QString AskPasswordText(const QString& prompt) override;
+    int ChooseFormat(int kind) override;
 
 private:
     struct Scripted {

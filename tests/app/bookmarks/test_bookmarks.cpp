@@ -251,6 +251,27 @@ private slots:
         QCOMPARE(f.Nodes().Selected(), f.Root());
     }
 
+    // The strip shows titles literally: "&" is no mnemonic, and no Alt key jumps to a tab.
+    void AmpersandsShownLiterally()
+    {
+        BookmarkFixture f;
+        TTreeNode* rd = f.AddChild(f.Root(), "R&D");
+        TTreeNode* both = f.AddChild(f.Root(), "&&x&");
+        f.AddGroup("g");
+        f.Mark(rd);
+        f.Mark(both);
+        f.Idle();
+        TBookmarkTabs* tabs = f.Form->BookmarkBar.TabSet;
+        QCOMPARE(f.Tabs(), (QStringList{"R&D", "&&x&"}));
+        QCOMPARE(tabs->tabText(0), QStringLiteral("R&&D"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("&&&&x&&"));
+        // Unchanged titles are not set again; a changed one is shown literally too.
+        rd->SetText("A&B");
+        f.Idle();
+        QCOMPARE(tabs->tabText(0), QStringLiteral("A&&B"));
+        QCOMPARE(f.Tabs(), (QStringList{"A&B", "&&x&"}));
+    }
+
     void NewDocumentEmptiesGroups()
     {
         BookmarkFixture f;

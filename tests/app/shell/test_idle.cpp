@@ -228,6 +228,28 @@ private slots:
         QCOMPARE(f.Form->statusBar()->currentMessage(), QString());
     }
 
+    // A window made as narrow as it goes: every panel keeps its width and shows its whole text.
+    void StatusPanelsKeepTheirWidthsInANarrowWindow()
+    {
+        MainFormFixture f;
+        const int widths[9] = {150, 80, 50, 55, 70, 30, 30, 35, 100};
+        f.Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.Form.get()));
+        f.Idle();
+        f.Form->resize(100, 500);
+        QApplication::processEvents();
+        int right = -1;
+        for (int i = 0; i < 9; ++i) {
+            QLabel* panel = f.Form->StatusPanels[size_t(i)];
+            const QRect r = panel->geometry();
+            QVERIFY2(r.width() >= widths[i], qPrintable(panel->objectName()));
+            QVERIFY2(r.left() > right, qPrintable(panel->objectName()));
+            QVERIFY2(r.width() >= panel->fontMetrics().horizontalAdvance(panel->text()), qPrintable(panel->objectName()));
+            QVERIFY2(r.right() < f.Form->statusBar()->width(), qPrintable(panel->objectName()));
+            right = r.right();
+        }
+    }
+
     void InsertKeySwitchesTheModePanel()
     {
         MainFormFixture f;

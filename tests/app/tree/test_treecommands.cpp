@@ -392,6 +392,63 @@ private slots:
         QCOMPARE(f.Dialogs->Calls.size(), size_t(1));
     }
 
+    // A Ctrl+arrow whose move cannot act stays with the tree: the selection must not move, or
+    // the next press would move another note.
+    void MoveKeysThatCannotActChangeNothing_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<int>("key");
+        QTest::newRow("up on a first child") << "B1" << int(Qt::Key_Up);
+        QTest::newRow("down on a last child") << "C" << int(Qt::Key_Down);
+        QTest::newRow("left on a child of the root") << "B" << int(Qt::Key_Left);
+        QTest::newRow("right on a first child") << "A1" << int(Qt::Key_Right);
+        QTest::newRow("up on the root") << "R" << int(Qt::Key_Up);
+    }
+    void MoveKeysThatCannotActChangeNothing()
+    {
+        QFETCH(QString, selected);
+        QFETCH(int, key);
+        const QString shape = QStringLiteral("A*(A1,A2),B*(B1*(X)),C");
+        TreeShapeFixture f;
+        f.Build(shape);
+        f.Form->show();
+        QApplication::setActiveWindow(f.Form.get());
+        QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
+        f.Nodes().SetSelected(f[selected]);
+        f.Form->Tree->setFocus();
+        f.Form->Modified = false;
+        for (int press = 0; press < 2; ++press) {
+            f.Idle();   // the command is disabled, as it is for the user
+            QTest::keyClick(f.Form->Tree, Qt::Key(key), Qt::ControlModifier);
+            QCOMPARE(f.SelectedName(), selected);
+            QCOMPARE(f.Shape(), shape);
+        }
+        QVERIFY(!f.Form->Modified);
+        // A move that can act still runs from its key.
+        f.Nodes().SetSelected(f["B"]);
+        f.Idle();
+        QTest::keyClick(f.Form->Tree, Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(f.Shape(), QStringLiteral("B*(B1*(X)),A*(A1,A2),C"));
+    }
+
+    // Past the largest ID a new note takes the smallest positive one that no note holds.
+    void NewNoteIDsStayPositiveAndUnique()
+    {
+        TreeShapeFixture f;
+        f.Build("A,B,C");
+        NoteOf(f.Root())->ID = 1;
+        NoteOf(f["A"])->ID = 2147483647;
+        NoteOf(f["B"])->ID = 2;
+        NoteOf(f["C"])->ID = -5;
+        f.Form->LastNodeID = 2147483647;
+        f.Nodes().SetSelected(f["A"]);
+        f.Run("AddAfter");
+        QCOMPARE(NoteOf(f.Nodes().Selected())->ID, 3);
+        f.Run("AddAsChild");
+        QCOMPARE(NoteOf(f.Nodes().Selected())->ID, 4);
+        QCOMPARE(f.Form->LastNodeID, 2147483647);
+    }
+
     void Refresh_data()
     {
         QTest::addColumn<QString>("shape");

@@ -109,6 +109,35 @@ private slots:
         QCOMPARE(f.Shape(), QStringLiteral("B*(A),C"));
     }
 
+    // Passing over a note, then released below the last one: nothing moves.
+    void ReleaseOverEmptySpaceMovesNothing()
+    {
+        TreeShapeFixture f;
+        f.Build("A,B");
+        f.Form->resize(600, 500);
+        f.Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.Form.get()));
+        f.Nodes().SetSelected(f["A"]);
+        f.Form->Modified = false;
+        std::unique_ptr<QMimeData> data(f.Form->TreeStartDrag());
+        QWidget* viewport = f.Form->Tree->viewport();
+        const QPoint over = f.Form->Tree->NodeRect(f["B"]).center();
+        const QPoint empty(over.x(), f.Form->Tree->NodeRect(f["B"]).bottom() + 40);
+        QVERIFY(empty.y() < viewport->height());
+        QCOMPARE(f.Form->Tree->GetNodeAt(empty), nullptr);
+        QDragEnterEvent enter(over, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(empty, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QCOMPARE(f.Form->Tree->DropTarget(), f["B"]);   // the highlight stays while dragging
+        QDropEvent drop(QPointF(empty), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        f.Form->TreeEndDrag();
+        QCOMPARE(f.Shape(), QStringLiteral("A,B"));
+        QVERIFY(!f.Form->Modified);
+        QCOMPARE(f.Form->Tree->DropTarget(), nullptr);
+    }
+
     void DraggedNoteDeletedDuringTheDrag()
     {
         TreeShapeFixture f;

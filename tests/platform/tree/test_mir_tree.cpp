@@ -400,7 +400,7 @@ void TestMirTree::drawEvents()
     tree.OnGetDrawColors = [&](TMirTree* sender, TTreeNode* n) {
         colors << n->Text();
         sender->DrawTextColor = 0x00FF00;                                // green
-        sender->DrawBackColor = n->Text() == "A" ? clRed : clWindow;     // clWindow: the palette's Base
+        sender->DrawBackColor = n->Text() == "A" ? clRed : clWindow;     // clWindow: the system's Base
     };
     const QImage image = tree.viewport()->grab().toImage();
     fonts.removeDuplicates();
@@ -414,7 +414,10 @@ void TestMirTree::drawEvents()
     auto rowPixel = [&](const QString& name) { return PixelAt(image, QPoint(x, f.Centre(name).y())); };
     QCOMPARE(rowPixel("A"), QColor(Qt::red));
     QVERIFY(Near(rowPixel("B"), QColor(0xC0, 0x80, 0x00)));
-    QCOMPARE(rowPixel("C"), QColor(0x20, 0x30, 0x40));
+    // The tree's own palette carries the document's colours; the window colour is the system's.
+    const QColor systemBase = QGuiApplication::palette().color(QPalette::Base);
+    QVERIFY(systemBase != QColor(0x20, 0x30, 0x40));
+    QCOMPARE(rowPixel("C"), systemBase);
     // The title text of A is drawn in the colour from the event.
     const QRect textArea = tree.visualRect(f.Index("A"));
     int green = 0;
@@ -433,7 +436,7 @@ void TestMirTree::drawEvents()
     const QImage second = tree.viewport()->grab().toImage();
     QVERIFY(colors.contains("B") && !colors.contains("A"));
     QVERIFY(Near(PixelAt(second, QPoint(x, f.Centre("A").y())), QColor(0xC0, 0x80, 0x00)));
-    QCOMPARE(PixelAt(second, QPoint(x, f.Centre("B").y())), QColor(0x20, 0x30, 0x40));
+    QCOMPARE(PixelAt(second, QPoint(x, f.Centre("B").y())), systemBase);
 }
 
 void TestMirTree::plainPainting()

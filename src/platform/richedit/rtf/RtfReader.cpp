@@ -110,6 +110,8 @@ const std::unordered_map<std::string_view, Kw>& Keywords()
         {"ftnsep", Kw::SkipDest}, {"ftnsepc", Kw::SkipDest}, {"ftncn", Kw::SkipDest}, {"aftnsep", Kw::SkipDest},
         {"aftnsepc", Kw::SkipDest}, {"aftncn", Kw::SkipDest}, {"comment", Kw::SkipDest},
         {"bkmkstart", Kw::SkipDest}, {"bkmkend", Kw::SkipDest}, {"fldtype", Kw::SkipDest},
+        // The text of nested tables for readers that cannot read them; the cells were read.
+        {"nonesttables", Kw::SkipDest},
     };
     return map;
 }

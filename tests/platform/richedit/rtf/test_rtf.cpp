@@ -332,6 +332,9 @@ private slots:
         QTest::newRow("unknown star destination") << QByteArray("a{\\*\\unknownthing b{c}}d") << "ad";
         QTest::newRow("unknown plain word") << QByteArray("a\\foobar b") << "ab";
         QTest::newRow("pntext skipped") << QByteArray("{\\pntext 1.\\tab}a") << "a";
+        QTest::newRow("nonesttables skipped")
+            << QByteArray("\\intbl a\\cell \\itap2 b\\nestcell{\\*\\nesttableprops\\nestrow}"
+                          "{\\nonesttables b\\par}\\itap1\\cell\\row c") << "a\tb\t\t\nc";
         QTest::newRow("other field result") << QByteArray("{\\field{\\*\\fldinst DATE}{\\fldrslt today}}") << "today";
         QTest::newRow("text after end ignored") << QByteArray("{\\rtf1 a}trailing") << "a";
     }

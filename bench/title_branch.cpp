@@ -1,0 +1,84 @@
+// Change With Children on a branch of 10,000 notes: Bold through the command, against setting the
+// same style bit on 10,000 bare records. Goal: the command costs at most 2 times the bare loop.
+// The view's relayout and repaint that follow (once, on the next event pass) are timed apart.
+#include "app/TMainForm.h"
+#include "document/CNote.h"
+#include "platform/tree/TMirTree.h"
+#include "platform/tree/TTreeNode.h"
+#include "platform/ui/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+constexpr int Count = 10000;
+constexpr int Rounds = 51;
+
+TTreeNode* AddNote(TMainForm& form, TTreeNode* parent, const QString& title)
+{
+    auto* note = new CNote;
+    note->ID = ++form.LastNodeID;
+    return form.Nodes().AddChildObject(parent, title, note);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+        qputenv(v, home.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    ScriptedDialogsScope dialogs;
+
+    auto form = std::make_unique<TMainForm>(TStartup{});
+    form->show();
+    QApplication::processEvents();
+    // A branch of 100 notes with 99 children each: 10,000 notes in all, every level expanded.
+    TTreeNode* top = AddNote(*form, form->Nodes().GetFirstNode(), QStringLiteral("Branch"));
+    int made = 1;
+    for (int i = 0; made < Count; ++i) {
+        TTreeNode* mid = AddNote(*form, top, QStringLiteral("Note %1").arg(i));
+        ++made;
+        for (int j = 0; j < 99 && made < Count; ++j, ++made)
+            AddNote(*form, mid, QStringLiteral("Note %1.%2").arg(i).arg(j));
+    }
+    form->Tree->FullExpand();
+    form->Nodes().SetSelected(top);
+    form->ChangeWithChildren = true;
+    QApplication::processEvents();
+
+    // Bare records: allocated one by one, as the tree's records are.
+    std::vector<std::unique_ptr<CNote>> bare;
+    for (int i = 0; i < Count; ++i)
+        bare.push_back(std::make_unique<CNote>());
+    double bestCommand = 1e300, bestBare = 1e300, bestRelayout = 1e300;
+    for (int r = 0; r < Rounds; ++r) {
+        QElapsedTimer t;
+        t.start();
+        for (auto& n : bare)
+            n->TitleFont.Style ^= fsBold;
+        bestBare = std::min(bestBare, double(t.nsecsElapsed()));
+
+        t.start();
+        form->TreeFontBoldClick();
+        bestCommand = std::min(bestCommand, double(t.nsecsElapsed()));
+        t.start();
+        QApplication::processEvents();
+        bestRelayout = std::min(bestRelayout, double(t.nsecsElapsed()));
+    }
+    int bold = 0;
+    for (TTreeNode* n = top; n && (n == top || n->Parent()); n = n->GetNext())
+        bold += (NoteOf(n)->TitleFont.Style & fsBold) ? 1 : 0;
+    std::printf("Change With Children, Bold on %d notes: command %.3f ms, bare records %.3f ms, ratio %.2f (goal <= 2)\n",
+                Count, bestCommand / 1e6, bestBare / 1e6, bestCommand / bestBare);
+    std::printf("  the view's one relayout and repaint afterwards: %.3f ms; notes bold now: %d\n",
+                bestRelayout / 1e6, bold);
+    return 0;
+}

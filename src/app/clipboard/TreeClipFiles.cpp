@@ -1,0 +1,132 @@
+// Import and export of branches as tree clip files (".mc2"), and the clip reading that the
+// templates and dropped files use too.
+#include "app/TMainForm.h"
+
+#include "document/CNote.h"
+#include "document/TreeClip.h"
+#include "platform/tree/TMirTree.h"
+#include "platform/tree/TTreeNode.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <vector>
+
+bool TMainForm::ImportTreeClip(const QString& path, TTreeNode* anchor, int mode)
+{
+    if (!anchor || !QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return InsertTreeClipFrom(file, anchor, mode);
+}
+
+namespace {
+
+// Ends the tree update on every way out, a cancelled dialog included.
+class TUpdateScope {
+public:
+    explicit TUpdateScope(TTreeNodes& nodes) : FNodes(nodes) { FNodes.BeginUpdate(); }
+    ~TUpdateScope() { FNodes.EndUpdate(); }
+    TUpdateScope(const TUpdateScope&) = delete;
+    TUpdateScope& operator=(const TUpdateScope&) = delete;
+
+private:
+    TTreeNodes& FNodes;
+};
+
+void Import(TMainForm& f, int mode)
+{
+    TTreeNode* selected = f.Nodes().Selected();
+    if (!selected || (mode != bmAddChild && !selected->Parent()))
+        return;
+    TFileDialogRequest r;
+    r.Title = QStringLiteral("Import From File");
+    r.Filter = f.TreeClipFilter;
+    r.FilterIndex = 1;
+    r.FileName = QStringLiteral("*.MC2");
+    r.DefaultExt = QStringLiteral("MC2");
+    r.InitialDir = f.TemplateDir;
+    r.FileMustExist = true;
+    r.PathMustExist = true;
+    {
+        TUpdateScope update(f.Nodes());   // the tree does not repaint while the dialog is open
+        const TFileDialogAnswer a = Dialogs().OpenFile(r);
+        if (a.Ok && !a.FileName.isEmpty()) {
+            TMainForm::TCommandScope scope(&f);
+            f.DisableUserInterface();
+            f.SetActivity(QStringLiteral("Importing notes..."));
+            const QString path = QFileInfo(a.FileName).absoluteFilePath();
+            // The branches are read whole before any enters the tree: a bad file changes nothing.
+            if (f.ImportTreeClip(path, selected, mode)) {
+                if (mode == bmAddChild)
+                    selected->Expand(false);
+                f.Modified = true;
+            } else {
+                Dialogs().ShowMessage(QStringLiteral("Bad file format or disk error!"));
+            }
+        }
+    }
+    f.FocusTree();
+}
+
+void Export(TMainForm& f, bool children)
+{
+    TTreeNode* selected = f.Nodes().Selected();
+    if (!selected || (children && !selected->HasChildren()))
+        return;
+    TFileDialogRequest r;
+    r.Title = QStringLiteral("Export To File");
+    r.Filter = f.TreeClipFilter;
+    r.FilterIndex = 1;
+    r.FileName = QStringLiteral("*.MC2");
+    r.InitialDir = f.TemplateDir;
+    r.OverwritePrompt = true;
+    const TFileDialogAnswer a = Dialogs().SaveFile(r);
+    if (!a.Ok || a.FileName.isEmpty()) {
+        f.FocusTree();
+        return;
+    }
+    QString name = a.FileName;
+    const bool appended = QFileInfo(name).suffix().toLower() != QLatin1String("mc2");
+    if (appended)
+        name += QStringLiteral(".MC2");
+    name = QFileInfo(name).absoluteFilePath();
+    // The dialog's overwrite question covered only the name as typed.
+    if (appended && QFileInfo::exists(name) &&
+        Dialogs().MessageBox(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(name).fileName()),
+                             AppTitle, mbYesNo, mrNo, miWarning) != mrYes) {
+        f.FocusTree();
+        return;
+    }
+    TMainForm::TCommandScope scope(&f);
+    f.DisableUserInterface();
+    f.SetActivity(QStringLiteral("Exporting notes..."));
+    // What is exported is what the user sees: the editor's body goes into its note first.
+    f.StoreNoteBody(f.SelectedNote());
+    std::vector<TTreeNode*> branches;
+    if (children) {
+        for (int i = 0; i < selected->Count(); ++i)
+            branches.push_back(selected->Item(i));
+    } else {
+        branches.push_back(selected);
+    }
+    TBranchContext ctx = f.ClipBranchContext();
+    if (!WriteTreeClipFile(name, branches, ctx))
+        Dialogs().ShowMessage(QStringLiteral("Disk error!"));
+    f.FocusTree();
+}
+
+} // namespace
+
+void TMainForm::ImportAfterClick() { Import(*this, bmAdd); }
+
+void TMainForm::ImportAsChildrenClick() { Import(*this, bmAddChild); }
+
+void TMainForm::ImportBeforeClick() { Import(*this, bmInsert); }
+
+void TMainForm::ExportSelectedClick() { Export(*this, false); }
+
+void TMainForm::ExportChildrenClick() { Export(*this, true); }

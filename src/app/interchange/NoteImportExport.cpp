@@ -1,0 +1,322 @@
+// Single-note import and export: Load From File and Save To File of the whole note, Paste From
+// File and Copy To File of the selection, through the built-in RTF and plain-text formats or the
+// installed text converters.
+#include "app/TMainForm.h"
+
+#include "platform/convert/TRtfConverter.h"
+#include "platform/convert/TRtfConverterList.h"
+#include "platform/richedit/PlainTextCodec.h"
+#include "platform/richedit/TRxRichEdit.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QWindow>
+#include <memory>
+
+namespace {
+
+constexpr qint64 MaxNoteFileBytes = qint64(256) << 20;
+
+// The whole file, or false when it cannot be read (the editor is then left alone).
+bool ReadNoteFile(const QString& path, QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > MaxNoteFileBytes)
+        return false;
+    bytes = f.readAll();
+    return f.error() == QFileDevice::NoError;
+}
+
+QString CodeText(int code) { return QString::number(code); }
+
+} // namespace
+
+TControlRows InterchangeControlRows()
+{
+    const QString m = QStringLiteral("&Note");
+    const QString p = QStringLiteral("@NotePopup");
+    const QString b = QStringLiteral("#EditBar");
+    auto S = [](const char* s) { return QString::fromLatin1(s); };
+    using K = QKeySequence;
+    TControlRows rows;
+    // Note menu: Copy To File and Paste From File after Paste, Load and Save after Select All.
+    rows.push_back(MenuItem(S("CopyToFile"), m, 60, S("Copy To File"), &TMainForm::CopyToFileClick));
+    rows.push_back(MenuItem(S("PasteFromFile"), m, 70, S("Paste From File"), &TMainForm::PasteFromFileClick));
+    rows.push_back(Separator(m, 85));
+    rows.push_back(MenuItem(S("LoadFromFile"), m, 90, S("Load From File"), &TMainForm::LoadFromFileClick, K(Qt::CTRL | Qt::Key_L)));
+    rows.push_back(MenuItem(S("SaveToFile"), m, 100, S("Save To File"), &TMainForm::SaveToFileClick, K(Qt::CTRL | Qt::Key_N)));
+    // The main menu's keys act everywhere, the editor included; the popup only names them.
+    rows.push_back(Separator(p, 900));
+    rows.push_back(PopupItem(S("LoadFromFile1"), p, 910, S("Load From File..\tCtrl+L"), &TMainForm::LoadFromFileClick));
+    rows.push_back(PopupItem(S("SaveToFile1"), p, 920, S("Save To File..\tCtrl+N"), &TMainForm::SaveToFileClick));
+    rows.push_back(Separator(b, 900));
+    rows.push_back(BarButton(S("LoadFromFile2"), b, 910, S("Load Note From File (Ctrl+M)"), &TMainForm::LoadFromFileClick,
+                             S("document-import"), S("Load")));
+    rows.push_back(BarButton(S("SaveToFile2"), b, 920, S("Save Note To File (Ctrl+N)"), &TMainForm::SaveToFileClick,
+                             S("document-export"), S("Save")));
+    return rows;
+}
+
+void TMainForm::CreateConverterLists()
+{
+    const std::vector<TConverterPlace> places = ConverterPlaces();
+    Interchange.ImportConverters = std::make_unique<TRtfConverterList>(true, places);
+    Interchange.ExportConverters = std::make_unique<TRtfConverterList>(false, places);
+}
+
+void TMainForm::FreeConverterLists()
+{
+    Interchange.ImportConverters.reset();
+    Interchange.ExportConverters.reset();
+}
+
+void TMainForm::FocusNote()
+{
+    if (Note->isEnabled() && Note->isVisibleTo(this))
+        Note->setFocus();
+}
+
+void TMainForm::MarkNoteLoaded()
+{
+    // A whole-note load from a file is an edit of the note: it is stored and the document is
+    // modified.
+    Note->document()->setModified(true);
+    Modified = true;
+}
+
+void TMainForm::LoadFromFileClick()
+{
+    Interchange.OpenDialog.Title = QStringLiteral("Load From File");
+    Note->StreamMode &= ~smSelection;
+    if (Note->LineCount() > 0 &&
+        Dialogs().MessageBox(QStringLiteral("This will erase all the information in the current note. Are you sure?"),
+                             AppTitle, mbYesNo, mrNone, miQuestion) != mrYes)
+        return;
+    LoadNoteFromFile();
+}
+
+void TMainForm::SaveToFileClick()
+{
+    if (Note->LineCount() == 0)
+        return;
+    Interchange.SaveDialog.Title = QStringLiteral("Save To File");
+    Note->StreamMode &= ~smSelection;
+    SaveNoteToFile();
+}
+
+void TMainForm::CopyToFileClick()
+{
+    if (Note->SelLength() > 0) {
+        Interchange.SaveDialog.Title = QStringLiteral("Copy To File");
+        Note->StreamMode |= smSelection;
+        SaveNoteToFile();
+    }
+    FocusNote();
+}
+
+void TMainForm::PasteFromFileClick()
+{
+    Interchange.OpenDialog.Title = QStringLiteral("Paste From File");
+    Note->StreamMode |= smSelection;
+    LoadNoteFromFile();
+    FocusNote();
+}
+
+void TMainForm::LoadNoteFromFile()
+{
+    TCommandScope scope(this);
+    const int kind = ChooseFormat(1);
+    if (kind == 1)
+        LoadNoteBuiltIn();
+    else if (kind == 2 && !LoadNoteThroughConverter())
+        return;   // ended inside the converter branch: the focus stays where it is
+    FocusNote();
+}
+
+void TMainForm::LoadNoteBuiltIn()
+{
+    TFileDialogRequest& d = Interchange.OpenDialog;
+    d.Filter = NoteFileFilter;
+    d.FilterIndex = 1;
+    d.FileName = QStringLiteral("*.RTF");
+    d.DefaultExt = QStringLiteral("RTF");
+    d.InitialDir.clear();
+    d.OverwritePrompt = false;
+    d.PathMustExist = d.FileMustExist = true;
+    const TFileDialogAnswer a = Dialogs().OpenFile(d);
+    if (!a.Ok || a.FileName.isEmpty())
+        return;
+    d.FileName = a.FileName;
+    d.FilterIndex = a.FilterIndex;
+    SetActivity(QStringLiteral("Loading note..."));
+
+    const bool selection = Note->StreamMode & smSelection;
+    QByteArray bytes;
+    bool ok = ReadNoteFile(a.FileName, bytes);
+    if (ok && a.FilterIndex != 1 && selection) {
+        // The file's lines, each followed by a line break, at the selection; the caret after them.
+        QString text = richedit::DecodePlainText(bytes);
+        if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
+            text += QLatin1Char('\n');
+        Note->SetSelText(text);
+        Note->SetSelLength(0);
+    } else if (ok) {
+        Note->StreamFormat = a.FilterIndex == 1 ? sfRichText : sfPlainText;
+        QBuffer in(&bytes);
+        in.open(QIODevice::ReadOnly);
+        AllowProtectChange = true;
+        ok = Note->LoadFromStream(in);
+        AllowProtectChange = false;
+        Note->StreamFormat = sfRichText;
+        if (!selection)
+            MarkNoteLoaded();
+    }
+    if (!ok)
+        Dialogs().ShowMessage(QStringLiteral("Error when loading note from file"));
+}
+
+std::uintptr_t TMainForm::ConverterOwner() const
+{
+    return windowHandle() ? std::uintptr_t(winId()) : 0;
+}
+
+bool TMainForm::LoadNoteThroughConverter()
+{
+    TRtfConverterList& list = *Interchange.ImportConverters;
+    TFileDialogRequest& d = Interchange.OpenDialog;
+    d.InitialDir = QStringLiteral(".");
+    d.Filter = list.Filter;
+    d.OverwritePrompt = false;
+    d.PathMustExist = d.FileMustExist = true;
+    const TFileDialogAnswer a = Dialogs().OpenFile(d);
+    if (!a.Ok || a.FileName.isEmpty())
+        return false;
+    d.FileName = a.FileName;
+    d.FilterIndex = a.FilterIndex;
+    SetActivity(QStringLiteral("Loading note..."));
+    const int i = a.FilterIndex - 1;
+    if (i < 0 || i >= list.Count()) {
+        Dialogs().MessageBox(QStringLiteral("No text converter is installed for importing."), QStringLiteral("Import Error"),
+                             mbOK, mrOk, miError);
+        return false;
+    }
+    if (Dialogs().MessageBox(QStringLiteral("Import ") + a.FileName + QStringLiteral(" from ") + list.Descriptions.at(i) +
+                                 QStringLiteral(" format? Conversion may lose data."),
+                             QStringLiteral("Import"), mbOKCancel, mrOk, miQuestion) != mrOk)
+        return false;
+
+    std::unique_ptr<TRtfConverter> converter;
+    try {
+        converter = std::make_unique<TRtfConverter>(ConverterOwner(), list.Paths.at(i));
+        try {
+            converter->IsFormatCorrect(a.FileName);
+        } catch (const ERtfConverter& e) {
+            converter.reset();
+            Dialogs().MessageBox(e.Message() + QStringLiteral(" (") + CodeText(e.ErrorCode) + QLatin1Char(')'),
+                                 QStringLiteral("Import Error"), mbOK, mrOk, miError);
+            return false;
+        }
+        const bool selection = Note->StreamMode & smSelection;
+        AllowProtectChange = true;
+        int code = 0;
+        try {
+            code = converter->ForeignToRtf(*Note, a.FileName, QString());
+        } catch (...) {
+            if (converter->ReachedEditor() && !selection)
+                MarkNoteLoaded();
+            throw;
+        }
+        AllowProtectChange = false;
+        if (converter->ReachedEditor() && !selection)
+            MarkNoteLoaded();
+        converter.reset();
+        if (code != 0)
+            Dialogs().MessageBox(QStringLiteral("Conversion failed (") + CodeText(code) + QLatin1Char(')'),
+                                 QStringLiteral("Import Error"), mbOK, mrOk, miError);
+    } catch (...) {
+        converter.reset();
+        AllowProtectChange = false;
+        Dialogs().MessageBox(QStringLiteral("Conversion failed"), QStringLiteral("Import Error"), mbOK, mrOk, miError);
+    }
+    return true;
+}
+
+void TMainForm::SaveNoteToFile()
+{
+    TCommandScope scope(this);
+    const int kind = ChooseFormat(2);
+    if (kind == 1)
+        SaveNoteBuiltIn();
+    else if (kind == 2 && !SaveNoteThroughConverter())
+        return;
+    FocusNote();
+}
+
+void TMainForm::SaveNoteBuiltIn()
+{
+    TFileDialogRequest& d = Interchange.SaveDialog;
+    d.Filter = NoteFileFilter;
+    d.FilterIndex = 1;
+    d.FileName = QStringLiteral("*.RTF");
+    d.InitialDir.clear();
+    d.OverwritePrompt = true;
+    d.PathMustExist = d.FileMustExist = false;
+    const TFileDialogAnswer a = Dialogs().SaveFile(d);
+    if (!a.Ok || a.FileName.isEmpty())
+        return;
+    d.FileName = a.FileName;
+    d.FilterIndex = a.FilterIndex;
+    SetActivity(QStringLiteral("Saving note..."));
+    const QString name = NoteFileSaveName(a.FileName, a.FilterIndex);
+    // The dialog's overwrite question covered only the name as typed.
+    if (name != a.FileName && QFileInfo::exists(name) &&
+        Dialogs().MessageBox(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(name).fileName()),
+                             AppTitle, mbYesNo, mrNo, miWarning) != mrYes)
+        return;
+    Note->StreamFormat = a.FilterIndex == 1 ? sfRichText : sfPlainText;
+    const bool ok = Note->SaveToFile(name);
+    Note->StreamFormat = sfRichText;
+    if (!ok)
+        Dialogs().ShowMessage(QStringLiteral("Error when saving note to file."));
+}
+
+bool TMainForm::SaveNoteThroughConverter()
+{
+    TRtfConverterList& list = *Interchange.ExportConverters;
+    TFileDialogRequest& d = Interchange.SaveDialog;
+    d.InitialDir = QStringLiteral(".");
+    d.Filter = list.Filter;
+    d.OverwritePrompt = true;
+    d.PathMustExist = d.FileMustExist = false;
+    const TFileDialogAnswer a = Dialogs().SaveFile(d);
+    if (!a.Ok || a.FileName.isEmpty())
+        return false;
+    d.FileName = a.FileName;
+    d.FilterIndex = a.FilterIndex;
+    SetActivity(QStringLiteral("Saving note..."));
+    const int i = a.FilterIndex - 1;
+    if (i < 0 || i >= list.Count()) {
+        Dialogs().MessageBox(QStringLiteral("No text converter is installed for exporting."), QStringLiteral("Export Error"),
+                             mbOK, mrOk, miError);
+        return false;
+    }
+    if (Dialogs().MessageBox(QStringLiteral("Export ") + a.FileName + QStringLiteral(" to ") + list.Descriptions.at(i) +
+                                 QStringLiteral(" format? Conversion may lose data."),
+                             QStringLiteral("Export"), mbOKCancel, mrOk, miQuestion) != mrOk)
+        return false;
+    std::unique_ptr<TRtfConverter> converter;
+    try {
+        converter = std::make_unique<TRtfConverter>(ConverterOwner(), list.Paths.at(i));
+        const int code = converter->RtfToForeign(*Note, a.FileName, list.ClassNames.at(i));
+        converter.reset();
+        if (code != 0)
+            Dialogs().MessageBox(QStringLiteral("Conversion failed (") + CodeText(code) + QLatin1Char(')'),
+                                 QStringLiteral("Export Error"), mbOK, mrOk, miError);
+    } catch (...) {
+        converter.reset();
+        Dialogs().MessageBox(QStringLiteral("Conversion failed"), QStringLiteral("Export Error"), mbOK, mrOk, miError);
+    }
+    return true;
+}
