@@ -47,6 +47,7 @@ TControlRow BarWidget(const QString& name, const QString& bar, int order,
 // The rows of each subsystem (defined beside its handlers).
 TControlRows ShellControlRows();
 TControlRows DocumentControlRows();
+TControlRows PasswordAutoSaveRows();
 TControlRows BookmarkControlRows();
 TControlRows TreeCommandRows();
 TControlRows ClipboardControlRows();

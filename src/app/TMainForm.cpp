@@ -102,6 +102,8 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
                         ClipboardControlRows(), SearchControlRows(), InterchangeControlRows(),
                         EditorControlRows()})
         rows.insert(rows.end(), more.begin(), more.end());
+    const TControlRows passwordRows = PasswordAutoSaveRows();
+    rows.insert(rows.end(), passwordRows.begin(), passwordRows.end());
     BuildControls(rows);
     DecorateTitleControls();
     // The editor keeps its own standard menu until the window gives it one.

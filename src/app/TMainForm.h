@@ -7,6 +7,7 @@
 #include "app/bookmarks/BookmarkBar.h"
 #include "app/search/SearchState.h"
 #include "app/interchange/NoteInterchange.h"
+#include "app/shell/SettingsValues.h"
 #include "app/tree/NoteDrag.h"
 #include "app/tree/TitleBar.h"
 #include "app/editor/EditBar.h"
@@ -156,6 +157,12 @@ public:
     void FormClose();
     void InitNoteEditor();
 
+    // ---- Shell: settings and file types (app/shell/Settings.cpp) ------------------------------
+    TSettingsValues Settings;   // settings whose controls are still to come
+    void LoadSettings();        // registers the file types first; a failed registration is skipped
+    void SaveSettings();
+    void RegisterDocumentTypes();
+
     // ---- Shell: idle refresh and busy mode (app/shell/Idle.cpp, app/shell/CommandRefresh.cpp) ---
     void ApplicationIdle();
     void DisableUserInterface();
@@ -221,6 +228,13 @@ public:
     void TimerTimer();
     // Asks for a document name to save under ("" when cancelled); ".MT2" appended as needed.
     QString ChooseSaveName(const QString& title);
+
+    // ---- Password, compression and auto-save (app/document/PasswordAutoSave.cpp) -------------
+    void SetPasswordClick();
+    void EnableDataCompressionClick();
+    void SetAutoSaveIntervalClick();
+    // False while a due auto-save must wait: a long command runs or a modal window is open.
+    bool AutoSaveMayRun() const;
 
     // ---- Views (app/shell/Views.cpp) ---------------------------------------------------------
     void ViewToolBarClick();

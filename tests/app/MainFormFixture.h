@@ -3,14 +3,33 @@
 #include "app/TMainForm.h"
 #include "document/CNote.h"
 #include "platform/richedit/TRxRichEdit.h"
+#include "platform/settings/FileTypeRegistration.h"
+#include "platform/settings/TRegistry.h"
 #include "platform/tree/TMirTree.h"
 #include "platform/tree/TTreeNode.h"
 #include "platform/ui/IdleDriver.h"
 #include "platform/ui/ScriptedDialogs.h"
 
+#include <QTemporaryDir>
 #include <memory>
 
+// Each window of a test reads and writes a settings file of its own, and no desktop tool runs.
+struct SettingsIsolation {
+    QTemporaryDir Dir;
+    SettingsIsolation()
+    {
+        TRegistry::SetLocation(Dir.filePath(QStringLiteral("settings.conf")));
+        SetDefaultToolRunner([](const QString&, const QStringList&) { return true; });
+    }
+    ~SettingsIsolation()
+    {
+        TRegistry::SetLocation(QString());
+        SetDefaultToolRunner({});
+    }
+};
+
 struct MainFormFixture {
+    SettingsIsolation Settings;
     ScriptedDialogsScope Dialogs;
     std::unique_ptr<TMainForm> Form;
 

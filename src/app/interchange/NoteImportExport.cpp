@@ -10,6 +10,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QWindow>
@@ -186,7 +187,7 @@ bool TMainForm::LoadNoteThroughConverter()
 {
     TRtfConverterList& list = *Interchange.ImportConverters;
     TFileDialogRequest& d = Interchange.OpenDialog;
-    d.InitialDir = QStringLiteral(".");
+    d.InitialDir = QDir::currentPath();   // the current folder
     d.Filter = list.Filter;
     d.OverwritePrompt = false;
     d.PathMustExist = d.FileMustExist = true;
@@ -196,13 +197,15 @@ bool TMainForm::LoadNoteThroughConverter()
     d.FileName = a.FileName;
     d.FilterIndex = a.FilterIndex;
     SetActivity(QStringLiteral("Loading note..."));
+    // The converter gets a full name: a dialog opened on "." may answer "./name".
+    const QString fileName = QFileInfo(a.FileName).absoluteFilePath();
     const int i = a.FilterIndex - 1;
     if (i < 0 || i >= list.Count()) {
         Dialogs().MessageBox(QStringLiteral("No text converter is installed for importing."), QStringLiteral("Import Error"),
                              mbOK, mrOk, miError);
         return false;
     }
-    if (Dialogs().MessageBox(QStringLiteral("Import ") + a.FileName + QStringLiteral(" from ") + list.Descriptions.at(i) +
+    if (Dialogs().MessageBox(QStringLiteral("Import ") + fileName + QStringLiteral(" from ") + list.Descriptions.at(i) +
                                  QStringLiteral(" format? Conversion may lose data."),
                              QStringLiteral("Import"), mbOKCancel, mrOk, miQuestion) != mrOk)
         return false;
@@ -211,7 +214,7 @@ bool TMainForm::LoadNoteThroughConverter()
     try {
         converter = std::make_unique<TRtfConverter>(ConverterOwner(), list.Paths.at(i));
         try {
-            converter->IsFormatCorrect(a.FileName);
+            converter->IsFormatCorrect(fileName);
         } catch (const ERtfConverter& e) {
             converter.reset();
             Dialogs().MessageBox(e.Message() + QStringLiteral(" (") + CodeText(e.ErrorCode) + QLatin1Char(')'),
@@ -222,7 +225,7 @@ bool TMainForm::LoadNoteThroughConverter()
         AllowProtectChange = true;
         int code = 0;
         try {
-            code = converter->ForeignToRtf(*Note, a.FileName, QString());
+            code = converter->ForeignToRtf(*Note, fileName, QString());
         } catch (...) {
             if (converter->ReachedEditor() && !selection)
                 MarkNoteLoaded();
@@ -286,7 +289,7 @@ bool TMainForm::SaveNoteThroughConverter()
 {
     TRtfConverterList& list = *Interchange.ExportConverters;
     TFileDialogRequest& d = Interchange.SaveDialog;
-    d.InitialDir = QStringLiteral(".");
+    d.InitialDir = QDir::currentPath();
     d.Filter = list.Filter;
     d.OverwritePrompt = true;
     d.PathMustExist = d.FileMustExist = false;
@@ -296,20 +299,21 @@ bool TMainForm::SaveNoteThroughConverter()
     d.FileName = a.FileName;
     d.FilterIndex = a.FilterIndex;
     SetActivity(QStringLiteral("Saving note..."));
+    const QString fileName = QFileInfo(a.FileName).absoluteFilePath();
     const int i = a.FilterIndex - 1;
     if (i < 0 || i >= list.Count()) {
         Dialogs().MessageBox(QStringLiteral("No text converter is installed for exporting."), QStringLiteral("Export Error"),
                              mbOK, mrOk, miError);
         return false;
     }
-    if (Dialogs().MessageBox(QStringLiteral("Export ") + a.FileName + QStringLiteral(" to ") + list.Descriptions.at(i) +
+    if (Dialogs().MessageBox(QStringLiteral("Export ") + fileName + QStringLiteral(" to ") + list.Descriptions.at(i) +
                                  QStringLiteral(" format? Conversion may lose data."),
                              QStringLiteral("Export"), mbOKCancel, mrOk, miQuestion) != mrOk)
         return false;
     std::unique_ptr<TRtfConverter> converter;
     try {
         converter = std::make_unique<TRtfConverter>(ConverterOwner(), list.Paths.at(i));
-        const int code = converter->RtfToForeign(*Note, a.FileName, list.ClassNames.at(i));
+        const int code = converter->RtfToForeign(*Note, fileName, list.ClassNames.at(i));
         converter.reset();
         if (code != 0)
             Dialogs().MessageBox(QStringLiteral("Conversion failed (") + CodeText(code) + QLatin1Char(')'),

@@ -48,10 +48,10 @@ void TMainForm::SetText(QLabel* label, const QString& text)
 
 void TMainForm::ApplicationIdle()
 {
-    // A due auto-save waits while a load, a save or another file command is still running (a
-    // pass inside its prompt or message); the flag is cleared first so the save's own passes
-    // start no second one.
-    if (AutoSavePending && !Busy()) {
+    // A due auto-save waits while a load, a save or another file command is still running, or a
+    // modal window is open (a pass inside its loop); the flag is cleared first so the save's own
+    // passes start no second one.
+    if (AutoSavePending && AutoSaveMayRun()) {
         AutoSavePending = false;
         RunGuarded([this] { SaveClick(); });
     }
@@ -172,4 +172,5 @@ void TMainForm::UpdateViewState()
     setCaptionColor(TreeGroup, treeFocus);
     setCaptionColor(NoteGroup, Note->hasFocus());
     SetChecked({"ChangeAttrWithChildren", "ChangeAttrWithChildren1", "ChangeAttrWithChildren2"}, ChangeWithChildren);
+    SetChecked({"EnableDataCompression"}, CompressionEnabled);
 }

@@ -78,6 +78,7 @@ void TMainForm::FormCreate()
     };
     InitNoteEditor();
     CreateConverterLists();
+    LoadSettings();
 
     // The first document: the command line's file, else the most recent one, else a new one.
     bool opened = false;
@@ -88,8 +89,10 @@ void TMainForm::FormCreate()
         opened = true;
     }
     if (!opened) {
+        // "Untitled" names no file, even when the working folder holds one of that name.
         const QString recent = RecentFile[0]->text();
-        if (!recent.isEmpty() && QFileInfo(recent).isFile() && LoadDocument(recent)) {
+        if (!recent.isEmpty() && recent != QLatin1String("Untitled") && QFileInfo(recent).isFile() &&
+            LoadDocument(recent)) {
             DocumentName = recent;
             opened = true;
         }
@@ -125,6 +128,7 @@ bool TMainForm::FormCloseQuery()
 
 void TMainForm::FormClose()
 {
+    SaveSettings();
     FreeConverterLists();
     // The notes clipboard does not outlive the program.
     RemoveTreeClipboard(TreeClipFile);

@@ -318,6 +318,24 @@ private slots:
         QVERIFY(QFileInfo(in.Paths.at(lo)).isFile());
     }
 
+    void placesInTheirOrder()
+    {
+        const QByteArray saved = qgetenv("XDG_CONFIG_DIRS");
+        qputenv("XDG_CONFIG_DIRS", "/etc/one:relative/dir::/etc/two");
+        const std::vector<TConverterPlace> places = ConverterPlaces();
+        qputenv("XDG_CONFIG_DIRS", saved);
+        const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QStringList got;
+        for (const TConverterPlace& p : places)
+            got << p.IniFile + QLatin1Char('=') + p.Label;
+        QCOMPARE(got.size(), 5);
+        QVERIFY(got[0].endsWith(QStringLiteral("/converters.ini=")));
+        QVERIFY(!places[0].FallbackDir.isEmpty());
+        QCOMPARE(got.mid(1), (QStringList{"/etc/one/Mirtanel 2000/converters.ini=", "/etc/two/Mirtanel 2000/converters.ini=",
+                                          home + "/Mirtanel 2000/converters-95.ini=Word 95",
+                                          home + "/Mirtanel 2000/converters-97.ini=Word 97"}));
+    }
+
     void importThroughConverter()
     {
         MainFormFixture fx;
@@ -330,7 +348,7 @@ private slots:
                  (QStringList{"ChooseFormat ", "OpenFile Load From File",
                               "MessageBox Import doc.tc from Test Format - Word 97 format? Conversion may lose data. [Import]"}));
         const auto& req = fx.Dialogs->Calls[1].File;
-        QCOMPARE(req.InitialDir, QStringLiteral("."));
+        QCOMPARE(req.InitialDir, QDir::currentPath());
         QCOMPARE(req.Filter, fx.Form->Interchange.ImportConverters->Filter);
         QCOMPARE(Text(*fx.Form), QStringLiteral("Rich bold text|Second"));
         QVERIFY(fx.Form->Modified);

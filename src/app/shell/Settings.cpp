@@ -1,0 +1,201 @@
+// The settings: read once at start-up, written once when the window closes. Between the two they
+// live in the window's members and controls only.
+#include "app/TMainForm.h"
+
+#include "app/ResourcePaths.h"
+#include "platform/richedit/TRxRichEdit.h"
+#include "platform/settings/FileTypeRegistration.h"
+#include "platform/settings/TRegistry.h"
+#include "platform/tree/TMirTree.h"
+#include "platform/ui/TTimer.h"
+#include "platform/ui/WindowPlacement.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QSplitter>
+
+#include <cstdint>
+
+namespace {
+
+void SetStyle(TFontValue& font, int bit, bool on)
+{
+    font.Style = on ? (font.Style | bit) : (font.Style & ~bit);
+}
+
+// A font size the controls can draw; anything else is no size.
+int CheckedFontSize(TRegistry& reg, const QString& name)
+{
+    const int size = reg.ReadInteger(name, 12);
+    return size >= 1 && size <= 1638 ? size : 12;
+}
+
+} // namespace
+
+void TMainForm::RegisterDocumentTypes()
+{
+    TFileTypeSources sources;
+    sources.MimePackage = ResourcePath(QStringLiteral("desktop/mirtanel2000.xml"));
+    sources.DesktopTemplate = ResourcePath(QStringLiteral("desktop/mirtanel2000.desktop.in"));
+    sources.Icon = ResourcePath(QStringLiteral("icons/mirtanel.png"));
+    sources.Program = QCoreApplication::applicationFilePath();
+    // A registration that cannot be written is skipped; the program works without it.
+    const TFileTypeResult result = RegisterFileTypes(sources);
+    if (!result.Ok)
+        qWarning().noquote() << "File types not registered:" << result.Failed.join(QStringLiteral(", "));
+}
+
+void TMainForm::LoadSettings()
+{
+    RegisterDocumentTypes();
+
+    TRegistry reg;
+    AddRecentFile(ResourcePath(QStringLiteral("Guide.MT2")));
+    for (int i = 9; i >= 1; --i) {
+        const QString name = QStringLiteral("Recent File %1").arg(i);
+        if (reg.ValueExists(name))
+            AddRecentFile(reg.ReadString(name, QString()));
+    }
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 800, 600);
+    const int left = reg.ReadInteger(QStringLiteral("Form Left"), 10);
+    const int width = reg.ReadInteger(QStringLiteral("Form Width"), screenRect.width() - 20);
+    const int top = reg.ReadInteger(QStringLiteral("Form Top"), 10);
+    const int height = reg.ReadInteger(QStringLiteral("Form Height"), screenRect.height() - 50);
+    QList<QRect> screens;
+    for (const QScreen* s : QGuiApplication::screens())
+        screens << s->availableGeometry();
+    const QRect placed = PlaceOnScreens(QRect(left, top, width, height), screens,
+                                        screen ? screen->availableGeometry() : screenRect);
+    move(placed.topLeft());
+    resize(placed.size());
+    // The splitters take their sizes from a laid-out window, also before it is first shown.
+    if (layout())
+        layout()->activate();
+    Settings.TreeWidth = std::max(0, reg.ReadInteger(QStringLiteral("Tree Width"), 180));
+    Splitter1->setSizes({Settings.TreeWidth, std::max(1, placed.width() - Settings.TreeWidth)});
+    Settings.GroupPanelWidth = std::max(0, reg.ReadInteger(QStringLiteral("Group Panel Width"), 180));
+    BookmarkBar.Splitter3->setSizes({Settings.GroupPanelWidth, std::max(1, placed.width() - Settings.GroupPanelWidth)});
+    Splitter3Moved();
+    for (QSplitter* splitter : {Splitter1, BookmarkBar.Splitter3}) {
+        int* width = splitter == Splitter1 ? &Settings.TreeWidth : &Settings.GroupPanelWidth;
+        connect(splitter, &QSplitter::splitterMoved, this, [splitter, width] { *width = splitter->sizes().value(0); });
+    }
+
+    auto check = [this](const char* action, bool on) {
+        if (QAction* a = Control(QString::fromLatin1(action)))
+            a->setChecked(on);
+    };
+    check("ViewToolBar", reg.ReadBool(QStringLiteral("View ToolBar"), true));
+    check("ViewEditBar", reg.ReadBool(QStringLiteral("View EditBar"), true));
+    check("ViewStatusBar", reg.ReadBool(QStringLiteral("View StatusBar"), true));
+    check("ViewBookmarkBar", reg.ReadBool(QStringLiteral("View BookmarkBar"), true));
+    ChangeWithChildren = reg.ReadBool(QStringLiteral("Change With Children"), false);
+    CompressionEnabled = reg.ReadBool(QStringLiteral("Enable Data Compression"), true);
+    check("AutoSwitchToolbar", reg.ReadBool(QStringLiteral("Auto Switch Toolbar"), true));
+    AutoMinimize = reg.ReadBool(QStringLiteral("Auto Minimize At Startup"), true);
+
+    // Whole minutes only; less than one minute switches auto-save off.
+    int interval = reg.ReadInteger(QStringLiteral("Save Interval"), 600000);
+    if (interval < 0)
+        interval = 600000;   // no interval at all, as a timer would take it
+    Timer->SetInterval(interval / 60000 * 60000);
+
+    TemplateDir = reg.ReadString(QStringLiteral("Template Path"), ResourceDir());
+    ShowTipOnStart = reg.ReadBool(QStringLiteral("Show Tip On Start"), true);
+    const int storedTip = reg.ReadInteger(QStringLiteral("Current Tip Number"), -1);
+    Settings.TipIndex = storedTip < 0 || storedTip == INT32_MAX ? 0 : storedTip + 1;
+
+    Note->SetAutoURLDetect(reg.ReadBool(QStringLiteral("Auto URL Detection"), true));
+    Note->setLineWrapMode(reg.ReadBool(QStringLiteral("Word Wrap"), true) ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    LinksDisabled = reg.ReadBool(QStringLiteral("Disable Links"), false);
+    PrintTitleEnabled = reg.ReadBool(QStringLiteral("Print With Title"), true);
+
+    NoteFont.Name = reg.ReadString(QStringLiteral("Note Font Name"), QStringLiteral("Arial"));
+    NoteFont.Size = CheckedFontSize(reg, QStringLiteral("Note Font Size"));
+    NoteFont.Color = reg.ReadFloat(QStringLiteral("Note Font Color"), clBlack);
+    SetStyle(NoteFont, fsBold, reg.ReadBool(QStringLiteral("Note Font Bold"), false));
+    SetStyle(NoteFont, fsItalic, reg.ReadBool(QStringLiteral("Note Font Italic"), false));
+    NoteColor = reg.ReadFloat(QStringLiteral("Note Background Color"), clWindow);
+    TreeFont.Name = reg.ReadString(QStringLiteral("Tree Font Name"), QStringLiteral("Arial"));
+    TreeFont.Size = CheckedFontSize(reg, QStringLiteral("Tree Font Size"));
+    TreeFont.Color = reg.ReadFloat(QStringLiteral("Tree Font Color"), clBlack);
+    SetStyle(TreeFont, fsBold, reg.ReadBool(QStringLiteral("Tree Font Bold"), false));
+    SetStyle(TreeFont, fsItalic, reg.ReadBool(QStringLiteral("Tree Font Italic"), false));
+    TreeColor = reg.ReadFloat(QStringLiteral("Tree Background Color"), clWindow);
+    ApplyTreeAndNoteFonts();
+
+    Tree->SetShowLines(reg.ReadBool(QStringLiteral("Show Lines"), true));
+    Tree->setRootIsDecorated(reg.ReadBool(QStringLiteral("Show Root"), true));
+    Settings.ShowButtons = reg.ReadBool(QStringLiteral("Show Buttons"), true);
+    const int indent = reg.ReadInteger(QStringLiteral("Tree Indent"), 20);
+    Tree->setIndentation(indent >= 0 && indent <= 1000 ? indent : 20);
+}
+
+void TMainForm::SaveSettings()
+{
+    TRegistry reg;
+    for (int i = 1; i <= 9; ++i)
+        reg.WriteString(QStringLiteral("Recent File %1").arg(i), RecentFile[i - 1]->text());
+
+    // A maximised window comes back at the size it had before.
+    const QRect frame = isMaximized() || isFullScreen() ? normalGeometry() : QRect(pos(), size());
+    reg.WriteInteger(QStringLiteral("Form Left"), frame.x());
+    reg.WriteInteger(QStringLiteral("Form Width"), frame.width());
+    reg.WriteInteger(QStringLiteral("Form Top"), frame.y());
+    reg.WriteInteger(QStringLiteral("Form Height"), frame.height());
+    for (QSplitter* splitter : {Splitter1, BookmarkBar.Splitter3}) {
+        int& width = splitter == Splitter1 ? Settings.TreeWidth : Settings.GroupPanelWidth;
+        if (splitter->isVisible())
+            width = splitter->sizes().value(0, width);
+    }
+    reg.WriteInteger(QStringLiteral("Tree Width"), Settings.TreeWidth);
+    reg.WriteInteger(QStringLiteral("Group Panel Width"), Settings.GroupPanelWidth);
+
+    auto checked = [this](const char* action) {
+        const QAction* a = Control(QString::fromLatin1(action));
+        return a && a->isChecked();
+    };
+    reg.WriteBool(QStringLiteral("Change With Children"), ChangeWithChildren);
+    reg.WriteBool(QStringLiteral("Enable Data Compression"), CompressionEnabled);
+    reg.WriteBool(QStringLiteral("Auto Switch Toolbar"), checked("AutoSwitchToolbar"));
+    reg.WriteBool(QStringLiteral("View ToolBar"), checked("ViewToolBar"));
+    reg.WriteBool(QStringLiteral("View EditBar"), checked("ViewEditBar"));
+    reg.WriteBool(QStringLiteral("View StatusBar"), checked("ViewStatusBar"));
+    reg.WriteBool(QStringLiteral("View BookmarkBar"), checked("ViewBookmarkBar"));
+    reg.WriteBool(QStringLiteral("Show Tip On Start"), ShowTipOnStart);
+    reg.WriteBool(QStringLiteral("Auto Minimize At Startup"), AutoMinimize);
+    reg.WriteInteger(QStringLiteral("Save Interval"), Timer->Interval());
+    reg.WriteString(QStringLiteral("Template Path"), TemplateDir);
+    reg.WriteInteger(QStringLiteral("Current Tip Number"), Settings.TipIndex);
+    reg.WriteBool(QStringLiteral("Word Wrap"), Note->lineWrapMode() != QTextEdit::NoWrap);
+    reg.WriteBool(QStringLiteral("Auto URL Detection"), Note->AutoURLDetect());
+    reg.WriteBool(QStringLiteral("Disable Links"), LinksDisabled);
+    reg.WriteBool(QStringLiteral("Print With Title"), PrintTitleEnabled);
+
+    reg.WriteString(QStringLiteral("Note Font Name"), NoteFont.Name);
+    reg.WriteInteger(QStringLiteral("Note Font Size"), NoteFont.Size);
+    reg.WriteFloat(QStringLiteral("Note Font Color"), NoteFont.Color);
+    reg.WriteBool(QStringLiteral("Note Font Bold"), NoteFont.Bold());
+    reg.WriteBool(QStringLiteral("Note Font Italic"), NoteFont.Italic());
+    reg.WriteFloat(QStringLiteral("Note Background Color"), NoteColor);
+    reg.WriteString(QStringLiteral("Tree Font Name"), TreeFont.Name);
+    reg.WriteInteger(QStringLiteral("Tree Font Size"), TreeFont.Size);
+    reg.WriteFloat(QStringLiteral("Tree Font Color"), TreeFont.Color);
+    reg.WriteBool(QStringLiteral("Tree Font Bold"), TreeFont.Bold());
+    reg.WriteBool(QStringLiteral("Tree Font Italic"), TreeFont.Italic());
+    reg.WriteFloat(QStringLiteral("Tree Background Color"), TreeColor);
+
+    reg.WriteBool(QStringLiteral("Show Lines"), Tree->ShowLines());
+    reg.WriteBool(QStringLiteral("Show Root"), Tree->rootIsDecorated());
+    reg.WriteBool(QStringLiteral("Show Buttons"), Settings.ShowButtons);
+    reg.WriteInteger(QStringLiteral("Tree Indent"), Tree->indentation());
+    reg.Flush();
+}

@@ -1,0 +1,362 @@
+// The settings of the main window: read at start-up, written when the window closes.
+#include "../MainFormFixture.h"
+
+#include "app/ResourcePaths.h"
+#include "platform/ui/TTimer.h"
+
+#include <QAction>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QSplitter>
+#include <QtTest>
+
+namespace {
+
+enum TKind { String, Integer, Bool, Float };
+
+struct TValue {
+    const char* Name;
+    TKind Kind;
+    QVariant Stored;   // a value other than the default
+};
+
+// The 47 values in the order they are read, each with a value other than its default.
+QList<TValue> AllValues(const QString& docs)
+{
+    QList<TValue> v;
+    // "Untitled" on top, so no document (with fonts of its own) is opened at start.
+    for (int i = 9; i >= 2; --i)
+        v.push_back({nullptr, String, docs + QStringLiteral("/doc%1.mt2").arg(i)});
+    v.push_back({nullptr, String, QStringLiteral("Untitled")});
+    v += QList<TValue>{
+        {"Form Left", Integer, 31}, {"Form Width", Integer, 712}, {"Form Top", Integer, 42},
+        {"Form Height", Integer, 433}, {"Tree Width", Integer, 211}, {"Group Panel Width", Integer, 233},
+        {"View ToolBar", Bool, false}, {"View EditBar", Bool, false}, {"View StatusBar", Bool, false},
+        {"View BookmarkBar", Bool, false}, {"Change With Children", Bool, true},
+        {"Enable Data Compression", Bool, false}, {"Auto Switch Toolbar", Bool, false},
+        {"Auto Minimize At Startup", Bool, false}, {"Save Interval", Integer, 180000},
+        {"Template Path", String, QStringLiteral("/tmp/my templates, old")}, {"Show Tip On Start", Bool, false},
+        {"Current Tip Number", Integer, 6}, {"Auto URL Detection", Bool, false}, {"Word Wrap", Bool, false},
+        {"Disable Links", Bool, true}, {"Print With Title", Bool, false},
+        {"Note Font Name", String, QStringLiteral("Courier New")}, {"Note Font Size", Integer, 15},
+        {"Note Font Color", Float, qint64(0x00123456)}, {"Note Font Bold", Bool, true},
+        {"Note Font Italic", Bool, true}, {"Note Background Color", Float, qint64(0x00F0E0D0)},
+        {"Tree Font Name", String, QStringLiteral("Times New Roman")}, {"Tree Font Size", Integer, 9},
+        {"Tree Font Color", Float, qint64(0x000000FF)}, {"Tree Font Bold", Bool, true},
+        {"Tree Font Italic", Bool, true}, {"Tree Background Color", Float, qint64(qint32(0x8000000F))},
+        {"Show Lines", Bool, false}, {"Show Root", Bool, false}, {"Show Buttons", Bool, false},
+        {"Tree Indent", Integer, 25},
+    };
+    return v;
+}
+
+QString NameOf(const TValue& v, int index)
+{
+    return v.Name ? QString::fromLatin1(v.Name) : QStringLiteral("Recent File %1").arg(9 - index);
+}
+
+void WriteAll(const QList<TValue>& values)
+{
+    TRegistry reg;
+    for (int i = 0; i < values.size(); ++i) {
+        const TValue& v = values.at(i);
+        const QString name = NameOf(v, i);
+        switch (v.Kind) {
+        case String: reg.WriteString(name, v.Stored.toString()); break;
+        case Integer: reg.WriteInteger(name, v.Stored.toInt()); break;
+        case Bool: reg.WriteBool(name, v.Stored.toBool()); break;
+        case Float: reg.WriteFloat(name, TColor(v.Stored.toLongLong())); break;
+        }
+    }
+    QVERIFY(reg.Flush());
+}
+
+// The stored value read back with its own type; a string form for comparing.
+QString ReadBack(TRegistry& reg, const TValue& v, const QString& name)
+{
+    switch (v.Kind) {
+    case String: return reg.ReadString(name, QStringLiteral("<absent>"));
+    case Integer: return QString::number(reg.ReadInteger(name, -12345));
+    case Bool: return reg.ReadBool(name, !v.Stored.toBool()) ? "1" : "0";
+    case Float: return QString::number(reg.ReadFloat(name, 0x7777));
+    }
+    return {};
+}
+
+QString Expected(const TValue& v)
+{
+    switch (v.Kind) {
+    case Bool: return v.Stored.toBool() ? "1" : "0";
+    case Float: return QString::number(TColor(v.Stored.toLongLong()));
+    default: return v.Stored.toString();
+    }
+}
+
+bool Checked(TMainForm& w, const char* name) { return w.Control(QString::fromLatin1(name))->isChecked(); }
+
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void FirstStartTakesTheDefaults()
+    {
+        MainFormFixture f;
+        TMainForm& w = *f.Form;
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.pos(), QPoint(10, 10));
+        QCOMPARE(w.size(), QSize(screen.width() - 20, screen.height() - 50).boundedTo(
+                               QGuiApplication::primaryScreen()->availableGeometry().size()));
+        QCOMPARE(w.Splitter1->sizes().value(0), 180);
+        QCOMPARE(w.BookmarkBar.Splitter3->sizes().value(0), 180);
+        for (const char* name : {"ViewToolBar", "ViewEditBar", "ViewStatusBar", "ViewBookmarkBar", "AutoSwitchToolbar",
+                                 "EnableDataCompression"})
+            QVERIFY2(Checked(w, name), name);
+        QVERIFY(!Checked(w, "ViewTreeBar"));
+        QVERIFY(w.CompressionEnabled);
+        QVERIFY(!w.ChangeWithChildren);
+        QVERIFY(w.AutoMinimize);
+        QVERIFY(w.ShowTipOnStart);
+        QCOMPARE(w.Timer->Interval(), 600000);
+        QCOMPARE(w.TemplateDir, ResourceDir());
+        QCOMPARE(w.Settings.TipIndex, 0);
+        QVERIFY(w.Note->AutoURLDetect());
+        QCOMPARE(w.Note->lineWrapMode(), QTextEdit::WidgetWidth);
+        QVERIFY(!w.LinksDisabled);
+        QVERIFY(w.PrintTitleEnabled);
+        QCOMPARE(w.NoteFont, (TFontValue{"Arial", 12, 0, clBlack}));
+        QCOMPARE(w.TreeFont, (TFontValue{"Arial", 12, 0, clBlack}));
+        QCOMPARE(w.NoteColor, clWindow);
+        QCOMPARE(w.TreeColor, clWindow);
+        QVERIFY(w.Tree->ShowLines());
+        QVERIFY(w.Tree->rootIsDecorated());
+        QVERIFY(w.Settings.ShowButtons);
+        QCOMPARE(w.Tree->indentation(), 20);
+        // The guide document is the oldest entry, below the new document (while it exists).
+        QCOMPARE(w.RecentFile[0]->text(), QStringLiteral("Untitled"));
+        if (QFileInfo::exists(ResourcePath("Guide.MT2")))
+            QCOMPARE(w.RecentFile[1]->text(), ResourcePath("Guide.MT2"));
+    }
+
+    // Every value is read into the window and written back unchanged at close.
+    void AllValuesSurviveARun()
+    {
+        SettingsIsolation settings;
+        ScriptedDialogsScope dialogs;
+        QTemporaryDir docs;
+        {
+            // The nine recent documents exist, so none drops out of the list as gone.
+            TMainForm w0(TStartup{});
+            for (int i = 2; i <= 9; ++i)
+                QVERIFY(w0.SaveDocument(docs.filePath(QStringLiteral("doc%1.mt2").arg(i))));
+        }
+        const QList<TValue> values = AllValues(docs.path());
+        WriteAll(values);
+
+        TMainForm w(TStartup{});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.DocumentName, QStringLiteral("Untitled"));
+        QCOMPARE(w.RecentFile[1]->text(), docs.filePath("doc2.mt2"));
+        QCOMPARE(w.pos(), QPoint(31, 42));
+        QCOMPARE(w.size(), QSize(712, 433));
+        QCOMPARE(w.Splitter1->sizes().value(0), 211);
+        QCOMPARE(w.Timer->Interval(), 180000);
+        QCOMPARE(w.Settings.TipIndex, 7);   // the next tip after the stored one
+        QCOMPARE(w.NoteFont, (TFontValue{"Courier New", 15, fsBold | fsItalic, 0x00123456}));
+        QCOMPARE(w.TreeFont, (TFontValue{"Times New Roman", 9, fsBold | fsItalic, 0x000000FF}));
+        QCOMPARE(w.TreeColor, clBtnFace);
+        QCOMPARE(w.Tree->indentation(), 25);
+        QVERIFY(!w.Tree->ShowLines());
+        QVERIFY(!w.CompressionEnabled);
+        QVERIFY(!Checked(w, "EnableDataCompression"));
+        QCOMPARE(w.Note->lineWrapMode(), QTextEdit::NoWrap);
+        QVERIFY(!w.Note->AutoURLDetect());
+        QVERIFY(w.LinksDisabled);
+        QVERIFY(!w.PrintTitleEnabled);
+        QVERIFY(w.ChangeWithChildren);
+        QCOMPARE(w.TemplateDir, QStringLiteral("/tmp/my templates, old"));
+
+        dialogs->Answer(mrYes);
+        QVERIFY(w.close());
+        TRegistry reg;
+        for (int i = 0; i < values.size(); ++i) {
+            const QString name = NameOf(values.at(i), i);
+            const QString expected = name == "Current Tip Number" ? QStringLiteral("7") : Expected(values.at(i));
+            QCOMPARE(ReadBack(reg, values.at(i), name) + " " + name, expected + " " + name);
+        }
+        QVERIFY(reg.Unreadable().isEmpty());
+        QVERIFY(dialogs->AllAnswered());
+    }
+
+    // A hand-edited file: each value that is not of its type takes its default; the rest are read.
+    void WronglyTypedValuesTakeTheirDefaults()
+    {
+        SettingsIsolation settings;
+        ScriptedDialogsScope dialogs;
+        QFile ini(TRegistry::Location());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[General]\n"
+                  "Form%20Left=far left\n"
+                  "Form%20Top=55\n"
+                  "View%20ToolBar=maybe\n"
+                  "View%20EditBar=0\n"
+                  "Save%20Interval=150000\n"
+                  "Current%20Tip%20Number=-5\n"
+                  "Note%20Font%20Color=1e400\n"
+                  "Note%20Font%20Size=twelve\n"
+                  "Tree%20Font%20Color=255.9\n"
+                  "Tree%20Indent=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\bQPolygon)\n"
+                  "Show%20Lines=false\n"
+                  "Tree%20Font%20Name=Courier New\n");
+        ini.close();
+        TMainForm w(TStartup{});
+        QCOMPARE(w.pos(), QPoint(10, 55));
+        QVERIFY(Checked(w, "ViewToolBar"));
+        QVERIFY(!Checked(w, "ViewEditBar"));
+        QCOMPARE(w.Timer->Interval(), 120000);   // whole minutes only
+        QCOMPARE(w.Settings.TipIndex, 0);
+        QCOMPARE(w.NoteFont.Color, clBlack);
+        QCOMPARE(w.NoteFont.Size, 12);
+        QCOMPARE(w.TreeFont.Color, TColor(255));
+        QCOMPARE(w.Tree->indentation(), 20);
+        QVERIFY(!w.Tree->ShowLines());
+        QCOMPARE(w.TreeFont.Name, QStringLiteral("Courier New"));
+        QVERIFY(dialogs->Calls.empty());
+    }
+
+    void IntervalBelowAMinuteSwitchesAutoSaveOff()
+    {
+        SettingsIsolation settings;
+        ScriptedDialogsScope dialogs;
+        {
+            TRegistry reg;
+            reg.WriteInteger("Save Interval", 59999);
+            QVERIFY(reg.Flush());
+        }
+        TMainForm w(TStartup{});
+        QCOMPARE(w.Timer->Interval(), 0);
+    }
+
+    // A settings file that is no INI file, or cannot be written, costs only the settings.
+    void UnusableSettingsFile()
+    {
+        SettingsIsolation settings;
+        ScriptedDialogsScope dialogs;
+        QFile ini(TRegistry::Location());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(QByteArray("\0\x01\xff[[[=\n\x80garbage", 20));
+        ini.close();
+        {
+            TMainForm w(TStartup{});
+            QCOMPARE(w.DocumentName, QStringLiteral("Untitled"));
+            QCOMPARE(w.Tree->indentation(), 20);
+            QVERIFY(w.CompressionEnabled);
+        }
+        // A folder in the file's place: nothing can be written, and the window still closes.
+        QVERIFY(QFile::remove(TRegistry::Location()));
+        QVERIFY(QDir().mkpath(TRegistry::Location()));
+        TMainForm w(TStartup{});
+        w.show();
+        dialogs->Answer(mrYes);
+        QVERIFY(w.close());
+        QVERIFY(dialogs->AllAnswered());
+    }
+
+    // Closing keeps the window's place and the document; the next start opens it there again.
+    void RestartKeepsGeometryAndTheRecentDocument()
+    {
+        SettingsIsolation settings;
+        ScriptedDialogsScope dialogs;
+        QTemporaryDir docs;
+        const QString path = docs.filePath("kept.mt2");
+        {
+            TMainForm w(TStartup{});
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            w.move(40, 30);
+            w.resize(760, 480);
+            w.Timer->SetInterval(5 * 60000);
+            dialogs->AnswerFile(path);
+            w.Modified = true;
+            w.SaveClick();
+            QCOMPARE(w.DocumentName, path);
+            dialogs->Answer(mrYes);
+            QVERIFY(w.close());
+        }
+        TMainForm w(TStartup{});
+        QCOMPARE(w.DocumentName, path);
+        QCOMPARE(w.RecentFile[0]->text(), path);
+        QCOMPARE(w.pos(), QPoint(40, 30));
+        QCOMPARE(w.size(), QSize(760, 480));
+        QCOMPARE(w.Timer->Interval(), 5 * 60000);
+        QVERIFY(dialogs->AllAnswered());
+        QVERIFY2(dialogs->Failures.isEmpty(), qPrintable(dialogs->Failures.join("; ")));
+    }
+
+    // A window stored off every screen comes back on the primary one.
+    void OffScreenWindowComesBack()
+    {
+        SettingsIsolation settings;
+        ScriptedDialogsScope dialogs;
+        {
+            TRegistry reg;
+            reg.WriteInteger("Form Left", -5000);
+            reg.WriteInteger("Form Top", 9000);
+            reg.WriteInteger("Form Width", 720);
+            reg.WriteInteger("Form Height", 400);
+            QVERIFY(reg.Flush());
+        }
+        TMainForm w(TStartup{});
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(available.contains(QRect(w.pos(), w.size())));
+        QCOMPARE(w.size(), QSize(720, 400));
+    }
+
+    // File types that cannot be registered are skipped: start-up and the settings go on.
+    void FailedRegistrationIsSkipped()
+    {
+        SettingsIsolation settings;
+        ScriptedDialogsScope dialogs;
+        QTemporaryDir data;
+        const QString blocker = data.filePath("not-a-folder");
+        QFile f(blocker);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        {
+            TRegistry reg;
+            reg.WriteInteger("Tree Indent", 33);
+            QVERIFY(reg.Flush());
+        }
+        const QByteArray old = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", blocker.toLocal8Bit());
+        TMainForm w(TStartup{});
+        qputenv("XDG_DATA_HOME", old);
+        QCOMPARE(w.Tree->indentation(), 33);
+        QCOMPARE(w.DocumentName, QStringLiteral("Untitled"));
+        QVERIFY(!QFileInfo::exists(blocker + "/applications"));
+        QVERIFY(dialogs->Calls.empty());
+    }
+
+    // Start-up registers the file types in the user's data folder.
+    void StartUpRegistersTheFileTypes()
+    {
+        SettingsIsolation settings;
+        ScriptedDialogsScope dialogs;
+        QTemporaryDir data;
+        const QByteArray old = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+        TMainForm w(TStartup{});
+        qputenv("XDG_DATA_HOME", old);
+        QVERIFY(QFileInfo::exists(data.filePath("mime/packages/mirtanel2000.xml")));
+        QVERIFY(QFileInfo::exists(data.filePath("applications/mirtanel2000.desktop")));
+        QVERIFY(QFileInfo::exists(data.filePath("icons/hicolor/64x64/apps/mirtanel2000.png")));
+    }
+};
+
+QTEST_MAIN(TestSettings)
+#include "test_settings.moc"

@@ -1,0 +1,75 @@
+// The format chooser: captions by kind, the answer of each button, Escape ignored, Enter is the
+// first button, and a chooser closed from its title bar answers nothing chosen.
+#include "platform/ui/ChooseForm.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+// Runs action on the chooser once it is shown, and records its caption.
+int RunChooser(int kind, const std::function<void(TChooseForm*)>& action, QString* caption = nullptr)
+{
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TChooseForm*>(QApplication::activeModalWidget());
+        QVERIFY(form);
+        if (caption)
+            *caption = form->windowTitle();
+        action(form);
+        // Whatever the action did, the chooser never stays open past the test.
+        QTimer::singleShot(200, form, [form] { if (form->isVisible()) form->Cancel()->click(); });
+    });
+    return TChooseForm::Execute(kind, nullptr);
+}
+
+} // namespace
+
+class TestChooseForm : public QObject {
+    Q_OBJECT
+private slots:
+    void answers_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("first button") << 1 << "format1" << 1 << "Choose a format to load in.";
+        QTest::newRow("second button") << 2 << "format2" << 2 << "Choose a format to save in.";
+        QTest::newRow("cancel") << 1 << "cancel" << 0 << "Choose a format to load in.";
+        QTest::newRow("enter: first button") << 2 << "enter" << 1 << "Choose a format to save in.";
+        QTest::newRow("title bar") << 3 << "close" << 0 << "Choose A Format";
+        QTest::newRow("escape does nothing") << 1 << "escape" << 0 << "Choose a format to load in.";
+    }
+    void answers()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, how);
+        QFETCH(int, answer);
+        QFETCH(QString, caption);
+        // A previous showing answered with the first button does not carry over.
+        QCOMPARE(RunChooser(1, [](TChooseForm* f) { f->Format1()->click(); }), 1);
+        QString shown;
+        bool stillOpenAfterEscape = false;
+        const int got = RunChooser(kind, [&](TChooseForm* f) {
+            if (how == "format1") f->Format1()->click();
+            else if (how == "format2") f->Format2()->click();
+            else if (how == "cancel") f->Cancel()->click();
+            else if (how == "enter") QTest::keyClick(f, Qt::Key_Return);
+            else if (how == "close") f->close();
+            else if (how == "escape") {
+                QTest::keyClick(f, Qt::Key_Escape);
+                stillOpenAfterEscape = f->isVisible();
+            }
+        }, &shown);
+        QCOMPARE(got, answer);
+        QCOMPARE(shown, caption);
+        if (how == "escape")
+            QVERIFY(stillOpenAfterEscape);
+    }
+};
+
+QTEST_MAIN(TestChooseForm)
+#include "test_chooseform.moc"
