@@ -50,6 +50,8 @@ TControlRows DocumentControlRows();
 TControlRows PasswordAutoSaveRows();
 TControlRows BookmarkControlRows();
 TControlRows TreeCommandRows();
+TControlRows EditorObjectRows();     // app/editor/ObjectCommands.cpp
+TControlRows EditorTimeStampRows();  // app/editor/TimeStampCommands.cpp
 TControlRows ClipboardControlRows();
 TControlRows LinkControlRows();
 TControlRows TitleFormatRows();

@@ -102,6 +102,9 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
                         ClipboardControlRows(), SearchControlRows(), InterchangeControlRows(),
                         EditorControlRows()})
         rows.insert(rows.end(), more.begin(), more.end());
+    // Embedded objects and time stamps.
+    for (auto&& more : {EditorObjectRows(), EditorTimeStampRows()})
+        rows.insert(rows.end(), more.begin(), more.end());
     const TControlRows passwordRows = PasswordAutoSaveRows();
     rows.insert(rows.end(), passwordRows.begin(), passwordRows.end());
     BuildControls(rows);

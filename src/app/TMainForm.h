@@ -423,6 +423,12 @@ public:
     // The format controls from the selection, with UpdatingControls set (app/shell/CommandRefresh.cpp).
     void UpdateEditFormatControls();
 
+    // ---- Embedded objects and time stamps (app/editor/ObjectCommands.cpp, TimeStampCommands.cpp)
+    void InsertObjectClick();
+    void PasteSpecialClick();
+    void ObjectPropertiesClick();
+    void TimeStampClick();
+
     // ---- Links between notes (app/editor/LinkCommands.cpp) -----------------------------------
     TNoteLinks Links;
     void CopyAsLinkTargetClick();

@@ -185,6 +185,8 @@ std::uintptr_t TMainForm::ConverterOwner() const
 
 bool TMainForm::LoadNoteThroughConverter()
 {
+    if (!Interchange.ImportConverters)
+        CreateConverterLists();
     TRtfConverterList& list = *Interchange.ImportConverters;
     TFileDialogRequest& d = Interchange.OpenDialog;
     d.InitialDir = QDir::currentPath();   // the current folder
@@ -287,6 +289,8 @@ void TMainForm::SaveNoteBuiltIn()
 
 bool TMainForm::SaveNoteThroughConverter()
 {
+    if (!Interchange.ExportConverters)
+        CreateConverterLists();
     TRtfConverterList& list = *Interchange.ExportConverters;
     TFileDialogRequest& d = Interchange.SaveDialog;
     d.InitialDir = QDir::currentPath();

@@ -93,3 +93,144 @@ void InsertPictureObject(QTextCursor& cursor, const QImage& image)
     f.setProperty(rtf::PropObjectHeight, image.height() * 72.0 / 96.0);
     cursor.insertText(QString(QChar::ObjectReplacementCharacter), f);
 }
+
+// ---- Objects made from files ---------------------------------------------------------------
+
+#include "platform/richedit/rtf/RtfObjects.h"
+
+#include <QFontMetrics>
+#include <QImageReader>
+#include <QLocale>
+#include <QSvgRenderer>
+
+namespace {
+constexpr qint64 MaxPicturePixels = 40'000'000;   // what the reader still decodes
+constexpr int MaxSvgSide = 2048;
+
+bool LooksLikeSvg(const QString& fileName, const QByteArray& bytes)
+{
+    const QString lower = fileName.toLower();
+    if (lower.endsWith(QLatin1String(".svg")) || lower.endsWith(QLatin1String(".svgz")))
+        return true;
+    const QByteArray head = bytes.left(1024).trimmed();
+    return head.startsWith("<svg") || (head.startsWith("<?xml") && head.contains("<svg"));
+}
+
+QImage RenderSvg(const QByteArray& bytes)
+{
+    QSvgRenderer renderer(bytes);
+    if (!renderer.isValid())
+        return {};
+    QSizeF size = renderer.defaultSize();
+    if (size.isEmpty())
+        size = renderer.viewBoxF().size();
+    if (size.isEmpty())
+        size = QSizeF(256, 256);
+    if (size.width() > MaxSvgSide || size.height() > MaxSvgSide)
+        size.scale(MaxSvgSide, MaxSvgSide, Qt::KeepAspectRatio);
+    QImage image(qMax(1, qRound(size.width())), qMax(1, qRound(size.height())), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    return image;
+}
+
+QByteArray EncodePng(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+int FitScale(int widthPixels, double maxWidthPoints)
+{
+    const double points = widthPixels * 0.75;
+    if (maxWidthPoints <= 0 || points <= maxWidthPoints)
+        return 100;
+    return qMax(1, int(maxWidthPoints / points * 100));
+}
+} // namespace
+
+QImage EmbeddedFileFace(const QString& name, qint64 size)
+{
+    QFont font;
+    font.setPixelSize(12);
+    const QFontMetrics fm(font);
+    const QString label = fm.elidedText(name, Qt::ElideMiddle, 320);
+    const QString sizeText = QLocale().formattedDataSize(size, 1, QLocale::DataSizeTraditionalFormat);
+    const int textWidth = qMax(fm.horizontalAdvance(label), fm.horizontalAdvance(sizeText));
+    const int w = 8 + 22 + 8 + textWidth + 10, h = 40;
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(250, 250, 250));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(150, 150, 150), 1));
+    p.drawRect(QRectF(0.5, 0.5, w - 1, h - 1));
+    // A sheet with a folded corner.
+    const QPolygonF sheet({QPointF(9.5, 5.5), QPointF(24.5, 5.5), QPointF(30.5, 11.5), QPointF(30.5, 34.5), QPointF(9.5, 34.5)});
+    p.setBrush(Qt::white);
+    p.setPen(QPen(QColor(90, 110, 140), 1));
+    p.drawPolygon(sheet);
+    p.drawPolyline(QPolygonF({QPointF(24.5, 5.5), QPointF(24.5, 11.5), QPointF(30.5, 11.5)}));
+    for (int y = 17; y <= 29; y += 4)
+        p.drawLine(QPointF(13.5, y + 0.5), QPointF(26.5, y + 0.5));
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QRect(38, 4, textWidth + 4, 16), Qt::AlignLeft | Qt::AlignVCenter, label);
+    p.setPen(QColor(90, 90, 90));
+    p.drawText(QRect(38, 20, textWidth + 4, 16), Qt::AlignLeft | Qt::AlignVCenter, sizeText);
+    return image;
+}
+
+TFileObject ObjectForFile(const QString& fileName, const QByteArray& bytes, double maxWidthPoints)
+{
+    TFileObject out;
+    // A picture: SVG drawn into a bitmap, other formats by their content, not their name.
+    QImage image;
+    QByteArray keep;   // the file's own encoding, when it can go into the note as it is
+    rtf::PictureKind kind = rtf::PictureKind::Png;
+    if (LooksLikeSvg(fileName, bytes)) {
+        image = RenderSvg(bytes);
+    } else {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(true);
+        const QByteArray format = reader.format().toLower();
+        if (reader.canRead() && format != "svg" && format != "svgz") {
+            const QSize size = reader.size();
+            bool scaled = false;
+            if (size.isValid() && qint64(size.width()) * size.height() > MaxPicturePixels) {
+                reader.setScaledSize(size.scaled(8000, 5000, Qt::KeepAspectRatio));
+                scaled = true;
+            }
+            image = reader.read();
+            const bool asIs = !scaled && reader.transformation() == QImageIOHandler::TransformationNone;
+            if (!image.isNull() && asIs && (format == "png" || format == "jpeg" || format == "jpg")) {
+                keep = bytes;
+                kind = format == "png" ? rtf::PictureKind::Png : rtf::PictureKind::Jpeg;
+            }
+        }
+    }
+    if (!image.isNull()) {
+        if (keep.isEmpty()) {
+            keep = EncodePng(image);
+            kind = rtf::PictureKind::Png;
+        }
+        out.Group = rtf::PictureGroupForEncoded(kind, keep, image.size(), FitScale(image.width(), maxWidthPoints));
+        out.IsPicture = true;
+        return out;
+    }
+    if (bytes.size() > MaxEmbeddedFileBytes) {
+        out.Error = QStringLiteral("The file \"%1\" is too large to embed (more than %2 MB).")
+                        .arg(fileName)
+                        .arg(MaxEmbeddedFileBytes / (1024 * 1024));
+        return out;
+    }
+    const QImage face = EmbeddedFileFace(fileName, bytes.size());
+    out.Group = rtf::EmbeddedFileGroup(fileName, bytes, face, QSizeF(face.width() * 0.75, face.height() * 0.75));
+    return out;
+}

@@ -7,6 +7,8 @@
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
+#include <QTextCharFormat>
 #include <QTextEdit>
 #include <functional>
 #include <memory>
@@ -104,6 +106,25 @@ public:
     void CopyToClipboard();
     bool PasteFromClipboard();
     bool CanPaste() const;
+
+    // --- embedded objects (TRxRichEditObjects.cpp)
+    // Puts one object, given as its RTF group, in place of the selection, as one undo step; false
+    // when protected text refused it or the group holds no object.
+    bool InsertObjectGroup(const QByteArray& group);
+    // The object the selection is, or, with nothing selected, the one after or else before the
+    // caret; -1 when there is none.
+    int SelectedObject() const;
+    // The format of the object at pos (its PropObject* properties).
+    QTextCharFormat ObjectFormat(int pos) const;
+    // Gives the object at pos a new group (a new scale), as one undo step; false when refused.
+    bool ReplaceObjectGroup(int pos, const QByteArray& group);
+
+    // Paste Special (TRxRichEditClipboard.cpp): the clipboard's formats this control takes, by
+    // name, and pasting one of them in place of the selection.
+    static const QString PasteRichText, PasteHtml, PastePlainText, PastePicture;
+    QStringList PasteFormats() const;
+    enum TPasteResult { prDone, prRefused, prFailed };
+    TPasteResult PasteAs(const QString& format);
 
     // --- find (TRxRichEditFind.cpp); endPos < 0 means the end of the text
     int FindText(const QString& text, int startPos, int endPos, bool matchCase, bool wholeWord) const;

@@ -158,3 +158,73 @@ void TRxRichEdit::dropEvent(QDropEvent* e)
     TUndoKindScope scope(this, ukDragDrop);
     QTextEdit::dropEvent(e);
 }
+
+// ---- Paste Special -------------------------------------------------------------------------
+
+const QString TRxRichEdit::PasteRichText = QStringLiteral("Rich Text Format");
+const QString TRxRichEdit::PasteHtml = QStringLiteral("HTML Format");
+const QString TRxRichEdit::PastePlainText = QStringLiteral("Unformatted Text");
+const QString TRxRichEdit::PastePicture = QStringLiteral("Picture");
+
+QStringList TRxRichEdit::PasteFormats() const
+{
+    QStringList formats;
+    const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+    if (!m || isReadOnly())
+        return formats;
+    if (m->hasFormat(RtfMime) || m->hasFormat(RtfMimeAlt))
+        formats << PasteRichText;
+    if (m->hasHtml())
+        formats << PasteHtml;
+    if (m->hasText())
+        formats << PastePlainText;
+    if (m->hasImage())
+        formats << PastePicture;
+    return formats;
+}
+
+TRxRichEdit::TPasteResult TRxRichEdit::PasteAs(const QString& format)
+{
+    const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+    if (!m || isReadOnly() || !PasteFormats().contains(format))
+        return prFailed;
+    // Everything is read and checked first, so a failure leaves the note as it was.
+    QByteArray rtfBytes;
+    QTextDocumentFragment html;
+    QString text;
+    QImage image;
+    if (format == PasteRichText) {
+        rtfBytes = RtfOf(m);
+        TRichEditDocument scratch;
+        if (!rtf::LooksLikeRtf(rtfBytes) || !rtf::ReadRtf(rtfBytes, &scratch).Ok)
+            return prFailed;
+    } else if (format == PasteHtml) {
+        if (m->html().isEmpty())
+            return prFailed;
+        html = FragmentFromHtml(m->html());
+    } else if (format == PastePlainText) {
+        text = m->text();
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    } else {
+        image = qvariant_cast<QImage>(m->imageData());
+        if (image.isNull())
+            return prFailed;
+    }
+    QTextCursor c = textCursor();
+    if (!AllowChange(c.selectionStart(), c.selectionEnd()))
+        return prRefused;
+    TUndoKindScope scope(this, ukPaste);
+    c.beginEditBlock();
+    if (format == PasteRichText)
+        rtf::InsertRtf(rtfBytes, c);
+    else if (format == PasteHtml)
+        c.insertFragment(html);
+    else if (format == PastePlainText)
+        c.insertText(text);
+    else
+        InsertPictureObject(c, image);
+    c.endEditBlock();
+    setTextCursor(c);
+    return prDone;
+}

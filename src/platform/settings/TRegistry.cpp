@@ -89,17 +89,14 @@ QString TRegistry::Location()
 {
     if (!LocationOverride().isEmpty())
         return LocationOverride();
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Dorvath"), QStringLiteral("Mirtanel 2000"))
+    // Where QSettings("Dorvath", "Mirtanel 2000") keeps its INI file on this system.
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Dorvath"), QStringLiteral("Mirtanel 2000"))
         .fileName();
 }
 
 TRegistry::TRegistry()
 {
-    if (LocationOverride().isEmpty())
-        FSettings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Dorvath"),
-                                                QStringLiteral("Mirtanel 2000"));
-    else
-        FSettings = std::make_unique<QSettings>(LocationOverride(), QSettings::IniFormat);
+    FSettings = std::make_unique<QSettings>(Location(), QSettings::IniFormat);
     if (FSettings->status() != QSettings::NoError)
         qWarning().noquote() << "Settings: cannot read" << FSettings->fileName() << "; the defaults are used.";
 }

@@ -2,6 +2,8 @@
 // Every message box, question, input box, file/folder/font/colour dialog and the password prompt
 // goes through this interface, so tests script the answers and never block.
 #include "platform/values/TFontValue.h"
+#include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -31,6 +33,15 @@ struct TFileDialogAnswer {
     int FilterIndex = 1;
 };
 
+// What Object Properties shows of an object, and the scale it lets the user set.
+struct TObjectPropertiesRequest {
+    QString Kind;            // "Picture", or the object's class or file name
+    QSize Pixels;            // the picture's own size in pixels; empty when it has none
+    QSizeF BasePoints;       // the drawn size at 100 %, in points
+    int ScaleX = 100;        // percent, in and out
+    int ScaleY = 100;
+};
+
 class IDialogs {
 public:
     virtual ~IDialogs() = default;
@@ -50,6 +61,12 @@ public:
     virtual bool ChooseColor(TColor& color) = 0;
     // The password prompt: the typed text as typed, or empty on cancel.
     virtual QString AskPasswordText(const QString& prompt) = 0;
+    // The time-stamp chooser: the chosen stamp, or empty when none was chosen.
+    virtual QString AskTimeStampText() = 0;
+    // Paste Special: the index of the chosen format, or -1 on cancel.
+    virtual int ChoosePasteFormat(const QStringList& formats) = 0;
+    // Object Properties: false on cancel; else the request's scale holds the new one.
+    virtual bool ObjectProperties(TObjectPropertiesRequest& request) = 0;
 
     // The format chooser of a note's import (kind 1) or export (kind 2): 0 nothing chosen, 1 the
     // built-in RTF and TXT formats, 2 the text converters.

@@ -3,6 +3,8 @@
 
 #include "platform/ui/ChooseForm.h"
 #include "platform/ui/EnterPassword.h"
+#include "platform/ui/ObjectPropertiesForm.h"
+#include "platform/ui/TimeStampForm.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -111,6 +113,26 @@ public:
     QString AskPasswordText(const QString& prompt) override
     {
         return TEnterPasswordForm::Execute(prompt, DialogParent());
+    }
+
+    QString AskTimeStampText() override { return TTimeStampForm::Execute(DialogParent()); }
+
+    int ChoosePasteFormat(const QStringList& formats) override
+    {
+        QInputDialog dlg(DialogParent());
+        dlg.setWindowTitle(QStringLiteral("Paste Special"));
+        dlg.setLabelText(QStringLiteral("As:"));
+        dlg.setOption(QInputDialog::UseListViewForComboBoxItems, true);
+        dlg.setComboBoxItems(formats);
+        dlg.setComboBoxEditable(false);
+        if (dlg.exec() != QDialog::Accepted)
+            return -1;
+        return int(formats.indexOf(dlg.textValue()));
+    }
+
+    bool ObjectProperties(TObjectPropertiesRequest& request) override
+    {
+        return TObjectPropertiesForm::Execute(request, DialogParent());
     }
 
     int ChooseFormat(int kind) override { return TChooseForm::Execute(kind, DialogParent()); }

@@ -67,6 +67,25 @@ ScriptedDialogs& ScriptedDialogs::AnswerPassword(const QString& text)
     return *this;
 }
 
+ScriptedDialogs& ScriptedDialogs::AnswerTimeStamp(const QString& stamp)
+{
+    Answers.push_back(MakeAnswer(QStringLiteral("AskTimeStamp"), 0, !stamp.isEmpty(), stamp));
+    return *this;
+}
+ScriptedDialogs& ScriptedDialogs::AnswerPasteFormat(const QString& format)
+{
+    Answers.push_back(MakeAnswer(QStringLiteral("ChoosePasteFormat"), 0, !format.isEmpty(), format));
+    return *this;
+}
+ScriptedDialogs& ScriptedDialogs::AnswerObjectProperties(bool ok, int scaleX, int scaleY)
+{
+    Scripted s = MakeAnswer(QStringLiteral("ObjectProperties"), 0, ok);
+    s.ScaleX = scaleX;
+    s.ScaleY = scaleY;
+    Answers.push_back(s);
+    return *this;
+}
+
 ScriptedDialogs::Scripted ScriptedDialogs::Take(const QString& kind, const QString& what)
 {
     if (Answers.empty()) {
@@ -153,6 +172,39 @@ QString ScriptedDialogs::AskPasswordText(const QString& prompt)
 {
     Calls.push_back(MakeCall(QStringLiteral("AskPassword"), prompt));
     return Take(QStringLiteral("AskPassword"), prompt).Text;
+}
+
+QString ScriptedDialogs::AskTimeStampText()
+{
+    Calls.push_back(MakeCall(QStringLiteral("AskTimeStamp")));
+    return Take(QStringLiteral("AskTimeStamp"), {}).Text;
+}
+
+int ScriptedDialogs::ChoosePasteFormat(const QStringList& formats)
+{
+    Call c = MakeCall(QStringLiteral("ChoosePasteFormat"));
+    c.Items = formats;
+    Calls.push_back(c);
+    const Scripted s = Take(QStringLiteral("ChoosePasteFormat"), formats.join(QLatin1Char(',')));
+    if (!s.Ok)
+        return -1;
+    const int index = int(formats.indexOf(s.Text));
+    if (index < 0)
+        Failures << QStringLiteral("Paste Special did not offer \"%1\" (offered: %2)").arg(s.Text, formats.join(QStringLiteral(", ")));
+    return index;
+}
+
+bool ScriptedDialogs::ObjectProperties(TObjectPropertiesRequest& request)
+{
+    Call c = MakeCall(QStringLiteral("ObjectProperties"), request.Kind);
+    c.Object = request;
+    Calls.push_back(c);
+    const Scripted s = Take(QStringLiteral("ObjectProperties"), request.Kind);
+    if (s.Ok) {
+        request.ScaleX = s.ScaleX;
+        request.ScaleY = s.ScaleY;
+    }
+    return s.Ok;
 }
 
 ScriptedDialogs& ScriptedDialogs::AnswerFormat(int choice)

@@ -11,12 +11,15 @@ public:
     struct Call {
         QString Kind;      // "MessageBox", "ShowMessage", "InputQuery", "OpenFile", "SaveFile",
                            // "BrowseFolder", "ChooseFont", "ChooseColor", "AskPassword",
+                           // "AskTimeStamp", "ChoosePasteFormat", "ObjectProperties",
                            // "ChooseFormat" (Buttons holds the kind)
         QString Text;      // the message, prompt or dialog title
         QString Caption;
         int Buttons = -1;
         int DefaultButton = -1;
         TFileDialogRequest File;
+        QStringList Items;               // the formats offered by Paste Special
+        TObjectPropertiesRequest Object; // what Object Properties was shown
     };
 
     // Queue the answers, in the order the calls will come.
@@ -28,6 +31,9 @@ public:
     ScriptedDialogs& AnswerFont(bool ok, const TFontValue& font = {});
     ScriptedDialogs& AnswerColor(bool ok, TColor color = 0);
     ScriptedDialogs& AnswerPassword(const QString& text);
+    ScriptedDialogs& AnswerTimeStamp(const QString& stamp);          // empty: nothing chosen
+    ScriptedDialogs& AnswerPasteFormat(const QString& format);       // by name; empty: cancel
+    ScriptedDialogs& AnswerObjectProperties(bool ok, int scaleX = 100, int scaleY = 100);
     ScriptedDialogs& AnswerFormat(int choice);                // ChooseFormat: 0, 1 or 2
 
     std::vector<Call> Calls;
@@ -44,6 +50,9 @@ public:
     bool ChooseFont(TFontValue& font) override;
     bool ChooseColor(TColor& color) override;
     QString AskPasswordText(const QString& prompt) override;
+    QString AskTimeStampText() override;
+    int ChoosePasteFormat(const QStringList& formats) override;
+    bool ObjectProperties(TObjectPropertiesRequest& request) override;
     int ChooseFormat(int kind) override;
 
 private:
@@ -54,6 +63,7 @@ private:
         QString Text;
         TFontValue Font;
         TColor Color = 0;
+        int ScaleX = 100, ScaleY = 100;
     };
     std::deque<Scripted> Answers;
     Scripted Take(const QString& kind, const QString& what);

@@ -1,0 +1,88 @@
+// The time-stamp chooser: its fourteen filled items and what each way of closing it answers.
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/TimeStampForm.h"
+#include "platform/values/FormatDateTime.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+namespace {
+// Runs action on the time-stamp dialog once it is shown modally.
+void WhenShown(std::function<void(TTimeStampForm*)> action)
+{
+    QTimer::singleShot(0, [action] {
+        auto* form = qobject_cast<TTimeStampForm*>(QApplication::activeModalWidget());
+        QVERIFY(form);
+        action(form);
+    });
+}
+}
+
+class TestTimeStampForm : public QObject {
+    Q_OBJECT
+private slots:
+    void ItemsAreThePatternsFilledWithTheMoment()
+    {
+        TTimeStampForm form;
+        QCOMPARE(form.windowTitle(), QStringLiteral("Time Stamp"));
+        QCOMPARE(form.StampList()->count(), 14);
+        form.Now = [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); };
+        form.FormCreate();
+        for (int i = 0; i < 14; ++i)
+            QCOMPARE(form.StampList()->item(i)->text(), FormatDateTime(TimeStampPatterns().at(i), form.Now()));
+        QVERIFY(form.StampList()->selectedItems().isEmpty());
+    }
+
+    void EachItemReadsTheClockAgain()
+    {
+        TTimeStampForm form;
+        int calls = 0;
+        // The clock passes midnight while the list fills.
+        form.Now = [&calls] { return calls++ < 5 ? QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59)) : QDateTime(QDate(2024, 3, 6), QTime(0, 0, 0)); };
+        form.FormCreate();
+        QCOMPARE(calls, 14);
+        QCOMPARE(form.StampList()->item(0)->text(), FormatDateTime("m/d/yy", QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59))));
+        QCOMPARE(form.StampList()->item(5)->text(), FormatDateTime("yyyy-mm-dd", QDateTime(QDate(2024, 3, 6), QTime())));
+    }
+
+    void AnswerOfEachWayOfClosing()
+    {
+        // OK with an item chosen: its text.
+        WhenShown([](TTimeStampForm* form) {
+            form->StampList()->setCurrentRow(5);
+            form->OK()->click();
+        });
+        const QString chosen = TTimeStampForm::Execute(nullptr);
+        QCOMPARE(chosen, FormatDateTime(QStringLiteral("yyyy-mm-dd"), QDateTime::currentDateTime()));
+
+        // OK with nothing chosen, Cancel, and the title bar: nothing.
+        WhenShown([](TTimeStampForm* form) { form->OK()->click(); });
+        QCOMPARE(TTimeStampForm::Execute(nullptr), QString());
+        WhenShown([](TTimeStampForm* form) {
+            form->StampList()->setCurrentRow(1);
+            form->Cancel()->click();
+        });
+        QCOMPARE(TTimeStampForm::Execute(nullptr), QString());
+        WhenShown([](TTimeStampForm* form) {
+            form->StampList()->setCurrentRow(1);
+            form->close();
+        });
+        QCOMPARE(TTimeStampForm::Execute(nullptr), QString());
+
+        // A double click chooses at once; Escape does not close the dialog.
+        WhenShown([](TTimeStampForm* form) {
+            QTest::keyClick(form, Qt::Key_Escape);
+            QVERIFY(form->isVisible());
+            form->StampList()->setCurrentRow(13);
+            form->StampListDblClick();
+        });
+        QVERIFY(!TTimeStampForm::Execute(nullptr).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestTimeStampForm)
+#include "test_timestampform.moc"
