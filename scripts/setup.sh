@@ -1,5 +1,5 @@
 # Shared by run.sh and test.sh: install what is missing, then configure and build into build/.
-MT_PACKAGES="qt6-base-dev qt6-svg-dev libsodium-dev zlib1g-dev libx11-dev cmake g++ make pkg-config xvfb xauth"
+MT_PACKAGES="qt6-base-dev qt6-svg-dev libsodium-dev zlib1g-dev libx11-dev cmake g++ make pkg-config xvfb xauth breeze-icon-theme poppler-utils"
 
 mt_install_packages() {
     missing=""

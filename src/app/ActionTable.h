@@ -57,4 +57,7 @@ TControlRows LinkControlRows();
 TControlRows TitleFormatRows();
 TControlRows SearchControlRows();
 TControlRows InterchangeControlRows();
+TControlRows PrintControlRows();
+TControlRows TrayControlRows();
+TControlRows HelpControlRows();
 TControlRows EditorControlRows();

@@ -10,6 +10,7 @@
 #include "platform/tree/TMirTree.h"
 #include "platform/tree/TTreeNode.h"
 #include "platform/shell/LockKeys.h"
+#include "platform/shell/ThemeIcons.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/IdleDriver.h"
 #include "platform/ui/TTimer.h"
@@ -42,34 +43,6 @@ const QStringList TopMenuCaptions = {QStringLiteral("&File"),   QStringLiteral("
                                      QStringLiteral("&View"),   QStringLiteral("&Format"), QStringLiteral("Bookmark"),
                                      QStringLiteral("&Search"), QStringLiteral("&Tools"),  QStringLiteral("&Help")};
 
-// Icons come from the desktop's theme when it has one, else from the style's own set; a button
-// without either shows its text.
-QIcon RowIcon(const QString& name)
-{
-    if (name.isEmpty())
-        return {};
-    static const std::map<QString, QStyle::StandardPixmap> standard = {
-        {QStringLiteral("document-new"), QStyle::SP_FileIcon},
-        {QStringLiteral("document-open"), QStyle::SP_DialogOpenButton},
-        {QStringLiteral("document-save"), QStyle::SP_DialogSaveButton},
-        {QStringLiteral("go-up"), QStyle::SP_ArrowUp},
-        {QStringLiteral("go-down"), QStyle::SP_ArrowDown},
-        {QStringLiteral("go-previous"), QStyle::SP_ArrowLeft},
-        {QStringLiteral("go-next"), QStyle::SP_ArrowRight},
-        {QStringLiteral("edit-delete"), QStyle::SP_TrashIcon},
-        {QStringLiteral("help-contents"), QStyle::SP_DialogHelpButton},
-        {QStringLiteral("edit-find"), QStyle::SP_FileDialogContentsView},
-        {QStringLiteral("list-add"), QStyle::SP_FileDialogNewFolder},
-    };
-    QIcon icon = QIcon::fromTheme(name);
-    if (icon.isNull()) {
-        const auto it = standard.find(name);
-        if (it != standard.end())
-            icon = QApplication::style()->standardIcon(it->second);
-    }
-    return icon;
-}
-
 } // namespace
 
 TStartup ParseCommandLine(const QStringList& arguments)
@@ -93,13 +66,12 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
     setWindowIcon(QIcon(ResourcePath(QStringLiteral("icons/mirtanel.png"))));
     resize(780, 560);
     SetDialogParent(this);
-    // Names the desktop's theme lacks come from Breeze, so no tool button is left text only.
-    if (QIcon::fallbackThemeName() != QLatin1String("breeze"))
-        QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+    InstallIconTheme();
     BuildLayout();
     TControlRows rows = ShellControlRows();
-    for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(), LinkControlRows(), TitleFormatRows(),
-                        ClipboardControlRows(), SearchControlRows(), InterchangeControlRows(),
+    for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(), LinkControlRows(),
+                        TitleFormatRows(), ClipboardControlRows(), SearchControlRows(), InterchangeControlRows(),
+                        PrintControlRows(), TrayControlRows(), HelpControlRows(),
                         EditorControlRows()})
         rows.insert(rows.end(), more.begin(), more.end());
     // Embedded objects and time stamps.
@@ -294,7 +266,8 @@ void TMainForm::BuildControls(const TControlRows& input)
         a->setText(onBar ? (r.Caption.isEmpty() ? r.Hint : r.Caption) : r.Caption);
         if (!r.Hint.isEmpty())
             a->setToolTip(r.Hint);
-        a->setIcon(RowIcon(r.Icon));
+        a->setIcon(ThemeIcon(r.Icon));
+        a->setProperty("IconName", r.Icon);
         a->setCheckable(r.Checkable);
         if (!r.Shortcut.isEmpty()) {
             a->setShortcut(r.Shortcut);
@@ -350,10 +323,12 @@ public:
     {
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     }
+    // The activity panel shows long texts where there is room, and cuts them where there is not.
+    bool Elastic = false;
     QSize minimumSizeHint() const override
     {
         QSize s = QLabel::minimumSizeHint();
-        s.setWidth(std::max(s.width(), FWidth));
+        s.setWidth(Elastic ? FWidth : std::max(s.width(), FWidth));
         return s;
     }
     QSize sizeHint() const override
@@ -388,6 +363,10 @@ void TMainForm::BuildStatusBar()
         auto* l = new TStatusPanel(QString::fromLatin1(defs[i].Text), defs[i].Width, bar);
         l->setObjectName(QString::fromLatin1(defs[i].Name));
         l->setAlignment(defs[i].Align);
+        if (i == 0) {
+            l->Elastic = true;
+            l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        }
         if (i == 8)
             l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         if (defs[i].Bevel)
@@ -430,6 +409,7 @@ void TMainForm::RunCommand(TCommandHandler handler, QAction* sender)
     // While a long command runs (its events pumped between chunks), no other command starts.
     if (Busy() || FUserInterfaceDisabled)
         return;
+    Notice.Text.clear();
     QAction* outer = FCommandSender;
     FCommandSender = sender;
     RunGuarded([&] { (this->*handler)(); });

@@ -8,6 +8,8 @@
 #include "app/search/SearchState.h"
 #include "app/interchange/NoteInterchange.h"
 #include "app/shell/SettingsValues.h"
+#include "app/editor/Printing.h"
+#include "app/shell/HelpState.h"
 #include "app/tree/NoteDrag.h"
 #include "app/tree/TitleBar.h"
 #include "app/editor/EditBar.h"
@@ -16,6 +18,7 @@
 #include "platform/values/TColor.h"
 #include "platform/shell/LockKeys.h"
 #include "platform/values/TFontValue.h"
+#include "app/shell/StatusNotice.h"   // the activity panel's notice
 
 #include <QHash>
 #include <QMainWindow>
@@ -31,6 +34,8 @@
 class CNote;
 class QAction;
 class QComboBox;
+class QPrinter;
+class QUrl;
 class QGroupBox;
 class QIODevice;
 class QKeyEvent;
@@ -47,6 +52,7 @@ class TTreeNode;
 class TTreeNodes;
 class TIdleDriver;
 class TTimer;
+class TTrayHost;
 class TZlib;
 struct TBranchContext;
 struct TDocumentContext;
@@ -108,6 +114,9 @@ public:
 
     // Writes an activity text into the first status panel and shows it at once.
     void SetActivity(const QString& text);
+    // Shows text in the first status panel until the next command or for a few seconds.
+    void ShowNotice(const QString& text);
+    TStatusNotice Notice;
 
     // ---- Document state --------------------------------------------------------------------
     bool Modified = false;
@@ -245,6 +254,37 @@ public:
     void AutoSwitchToolbarClick();
     void SwitchWindowClick();
 
+    // ---- Tray icon (app/shell/Tray.cpp) ---------------------------------------------------------
+    TTrayHost* TrayIcon = nullptr;
+    void AddTrayIcon();
+    void RemoveTrayIcon();
+    void TrayClick();
+    void TrayIconClick();          // a left or right button press on the icon
+    // Hides the window into the tray; where there is no tray icon, minimises it (false).
+    bool HideToTray();
+
+    // ---- Help menu, tip of the day, about box (app/shell/Help.cpp) ------------------------------
+    THelp Help;
+    void ContentsClick();
+    void TipOfTodayClick();
+    void GettingStartedClick();
+    void MirtanelHomepage1Click();
+    void ContactUsClick();
+    void AboutClick();
+    void ShowHelpPage(const QString& page);
+    void OpenEndpoint(const QUrl& url);
+    void UpdateHelpCommands();      // the endpoints' commands follow their settings
+
+    // ---- Printing (app/editor/Print.cpp) --------------------------------------------------------
+    TPrinting Printing;
+    void PrintNoteClick();
+    void PrintNoteWithChildrenClick();
+    // Prints node's note and every note below it in pre-order through printSelected (called with
+    // each note selected, its body in the editor); false when one failed, that note left selected.
+    bool PrintBranch(TTreeNode* node, const std::function<bool(TTreeNode*)>& printSelected);
+    // The print dialog; nullptr when cancelled.
+    QPrinter* ChoosePrinter();
+
     // ---- Tree commands (app/tree/TreeCommands.cpp) -------------------------------------
     void AddAfterClick();
     void AddAsChildClick();
@@ -293,7 +333,7 @@ public:
     void TreeFontBackColorColorChange();
     void TreeFontColorMouseUp(Qt::MouseButton button);
     void TreeFontBackColorMouseUp(Qt::MouseButton button);
-    // The tree's Ctrl keys for the title styles; true when the key was taken.
+    // The tree's Ctrl keys (title styles and moves, app/tree/TreeCommands.cpp); true when taken.
     bool TreeKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void SetBranchBold(TTreeNode* node, bool on);
     void SetBranchItalic(TTreeNode* node, bool on);

@@ -24,9 +24,9 @@ TControlRows BookmarkControlRows()
         MenuItem(QStringLiteral("RenameCurrentGroup"), m, 50, QStringLiteral("Rename Current Group"), &TMainForm::RenameCurrentGroupClick),
         MenuItem(QStringLiteral("DeleteCurrentGroup"), m, 60, QStringLiteral("Delete Current Group"), &TMainForm::DeleteCurrentGroupClick),
         MenuItem(QStringLiteral("DeleteAll"), m, 70, QStringLiteral("Delete All"), &TMainForm::DeleteAllClick),
-        BarButton(QStringLiteral("AddGroup"), bar, 10, QStringLiteral("Add A Group"), &TMainForm::AddAGroupClick, {}, QStringLiteral("Add")),
-        BarButton(QStringLiteral("RenGroup"), bar, 20, QStringLiteral("Rename Current Group"), &TMainForm::RenameCurrentGroupClick, {}, QStringLiteral("Ren")),
-        BarButton(QStringLiteral("DelGroup"), bar, 30, QStringLiteral("Delete Current Group"), &TMainForm::DeleteCurrentGroupClick, {}, QStringLiteral("Del")),
+        BarButton(QStringLiteral("AddGroup"), bar, 10, QStringLiteral("Add A Group"), &TMainForm::AddAGroupClick, QStringLiteral("list-add"), QStringLiteral("Add")),
+        BarButton(QStringLiteral("RenGroup"), bar, 20, QStringLiteral("Rename Current Group"), &TMainForm::RenameCurrentGroupClick, QStringLiteral("edit-rename"), QStringLiteral("Ren")),
+        BarButton(QStringLiteral("DelGroup"), bar, 30, QStringLiteral("Delete Current Group"), &TMainForm::DeleteCurrentGroupClick, QStringLiteral("list-remove"), QStringLiteral("Del")),
         BarButton(QStringLiteral("Mark1"), bar, 40, QStringLiteral("Mark"), &TMainForm::MarkClick, QStringLiteral("bookmark-new"), QStringLiteral("Mark"), true),
     };
     return rows;

@@ -62,7 +62,7 @@ TControlRows SearchControlRows()
         BarButton(QStringLiteral("FindText1"), bar, 300, QStringLiteral("Find (Ctrl+F)"), &TMainForm::FindTextClick,
                   QStringLiteral("edit-find")),
         BarButton(QStringLiteral("FindNextText1"), bar, 310, QStringLiteral("Find Next Text (F3)"),
-                  &TMainForm::FindNextTextClick, QStringLiteral("go-down-search")),
+                  &TMainForm::FindNextTextClick, QStringLiteral("edit-find+go-next")),
         BarButton(QStringLiteral("ReplaceText1"), bar, 320, QStringLiteral("Replace Text (Ctrl+R)"),
                   &TMainForm::ReplaceTextClick, QStringLiteral("edit-find-replace")),
     };

@@ -111,7 +111,10 @@ void TMainForm::LoadSettings()
     TemplateDir = reg.ReadString(QStringLiteral("Template Path"), ResourceDir());
     ShowTipOnStart = reg.ReadBool(QStringLiteral("Show Tip On Start"), true);
     const int storedTip = reg.ReadInteger(QStringLiteral("Current Tip Number"), -1);
-    Settings.TipIndex = storedTip < 0 || storedTip == INT32_MAX ? 0 : storedTip + 1;
+    Help.TipIndex = NextTipIndex(storedTip);
+    // The maker's endpoints: nothing until the user sets them.
+    Help.HomePage = reg.ReadString(QStringLiteral("Home Page"), QString()).trimmed();
+    Help.SupportMail = reg.ReadString(QStringLiteral("Support Mail Address"), QString()).trimmed();
 
     Note->SetAutoURLDetect(reg.ReadBool(QStringLiteral("Auto URL Detection"), true));
     Note->setLineWrapMode(reg.ReadBool(QStringLiteral("Word Wrap"), true) ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
@@ -174,7 +177,9 @@ void TMainForm::SaveSettings()
     reg.WriteBool(QStringLiteral("Auto Minimize At Startup"), AutoMinimize);
     reg.WriteInteger(QStringLiteral("Save Interval"), Timer->Interval());
     reg.WriteString(QStringLiteral("Template Path"), TemplateDir);
-    reg.WriteInteger(QStringLiteral("Current Tip Number"), Settings.TipIndex);
+    reg.WriteInteger(QStringLiteral("Current Tip Number"), Help.TipIndex);
+    reg.WriteString(QStringLiteral("Home Page"), Help.HomePage);
+    reg.WriteString(QStringLiteral("Support Mail Address"), Help.SupportMail);
     reg.WriteBool(QStringLiteral("Word Wrap"), Note->lineWrapMode() != QTextEdit::NoWrap);
     reg.WriteBool(QStringLiteral("Auto URL Detection"), Note->AutoURLDetect());
     reg.WriteBool(QStringLiteral("Disable Links"), LinksDisabled);

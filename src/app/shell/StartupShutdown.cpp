@@ -10,6 +10,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FontNames.h"
 #include "platform/ui/IdleDriver.h"
+#include "app/LastResort.h"
+#include "app/ResourcePaths.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -78,6 +80,7 @@ void TMainForm::FormCreate()
     };
     InitNoteEditor();
     CreateConverterLists();
+    Help.HelpDir = ResourcePath(QStringLiteral("help"));
     LoadSettings();
 
     // The first document: the command line's file, else the most recent one, else a new one.
@@ -106,6 +109,7 @@ void TMainForm::FormCreate()
     // The notes clipboard lives in the user's private runtime folder, never in a shared one.
     TreeClipFile = TreeClipboardPath();
     FillTreeFontNames();
+    AddTrayIcon();
     Tree->setFocus();
     FIdle->RunNow();
 }
@@ -115,8 +119,11 @@ void TMainForm::FormPaint()
     if (!FirstPaint)
         return;
     FirstPaint = false;
+    // Hidden only into a tray icon that can bring it back; else minimised.
     if (Startup.HideAtStart && AutoMinimize)
-        QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { HideToTray(); }, Qt::QueuedConnection);
+    else if (ShowTipOnStart)
+        QMetaObject::invokeMethod(this, [this] { RunGuarded([this] { TipOfTodayClick(); }); }, Qt::QueuedConnection);
 }
 
 bool TMainForm::FormCloseQuery()
@@ -129,6 +136,7 @@ bool TMainForm::FormCloseQuery()
 void TMainForm::FormClose()
 {
     SaveSettings();
+    RemoveTrayIcon();
     FreeConverterLists();
     // The notes clipboard does not outlive the program.
     RemoveTreeClipboard(TreeClipFile);

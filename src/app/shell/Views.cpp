@@ -23,10 +23,10 @@ TControlRows ShellControlRows()
     };
     const QString bar = QStringLiteral("#ToolBar");
     rows.push_back(Separator(bar, 900));
-    rows.push_back(BarButton(QStringLiteral("ViewTreeBar1"), bar, 910, QStringLiteral("View TreeBar"), &TMainForm::ViewTreeBarClick, {}, QStringLiteral("T"), true));
-    rows.push_back(BarButton(QStringLiteral("ViewEditBar1"), bar, 920, QStringLiteral("View EditBar"), &TMainForm::ViewEditBarClick, {}, QStringLiteral("E"), true));
-    rows.push_back(BarButton(QStringLiteral("ViewBookmarkBar1"), bar, 930, QStringLiteral("View Bookmark Bar"), &TMainForm::ViewBookmarkBarClick, {}, QStringLiteral("M"), true));
-    rows.push_back(BarButton(QStringLiteral("ViewToolBar1"), bar, 940, QStringLiteral("Hide File Bar"), &TMainForm::ViewToolBarClick, {}, QStringLiteral("X"), true));
+    rows.push_back(BarButton(QStringLiteral("ViewTreeBar1"), bar, 910, QStringLiteral("View TreeBar"), &TMainForm::ViewTreeBarClick, QStringLiteral("view-list-tree"), QStringLiteral("T"), true));
+    rows.push_back(BarButton(QStringLiteral("ViewEditBar1"), bar, 920, QStringLiteral("View EditBar"), &TMainForm::ViewEditBarClick, QStringLiteral("draw-text"), QStringLiteral("E"), true));
+    rows.push_back(BarButton(QStringLiteral("ViewBookmarkBar1"), bar, 930, QStringLiteral("View Bookmark Bar"), &TMainForm::ViewBookmarkBarClick, QStringLiteral("bookmark-toolbar"), QStringLiteral("M"), true));
+    rows.push_back(BarButton(QStringLiteral("ViewToolBar1"), bar, 940, QStringLiteral("Hide File Bar"), &TMainForm::ViewToolBarClick, QStringLiteral("view-close"), QStringLiteral("X"), true));
     return rows;
 }
 

@@ -328,18 +328,6 @@ void TMainForm::SelectTreeFontClick()
 
 void TMainForm::ChangeAttrWithChildrenClick() { ChangeWithChildren = !ChangeWithChildren; }
 
-bool TMainForm::TreeKeyDown(int key, Qt::KeyboardModifiers modifiers)
-{
-    if (!(modifiers & Qt::ControlModifier))
-        return false;
-    switch (key) {
-    case Qt::Key_B: RunCommand(&TMainForm::TreeFontBoldClick, nullptr); return true;
-    case Qt::Key_I: RunCommand(&TMainForm::TreeFontItalicClick, nullptr); return true;
-    case Qt::Key_U: RunCommand(&TMainForm::TreeFontUnderlineClick, nullptr); return true;
-    default: return false;
-    }
-}
-
 // ---- Preferences --------------------------------------------------------------------------------
 
 void TMainForm::ApplyTreeDefaults(TTreeNode* node, const QString& fontName, int size, TColor fontColor, TColor backColor)

@@ -86,9 +86,9 @@ TControlRows TreeCommandRows()
 
     // The tree bar; 60..190 belong to the caption-format controls.
     add(Separator(b, 10));
-    add(BarButton(S("AddAfter2"), b, 20, S("Add A Note After (F5)"), &TMainForm::AddAfterClick, S("list-add"), S("After")));
+    add(BarButton(S("AddAfter2"), b, 20, S("Add A Note After (F5)"), &TMainForm::AddAfterClick, S("edit-table-insert-row-below"), S("After")));
     add(BarButton(S("AddAdChild2"), b, 30, S("Add A Child Note (F6)"), &TMainForm::AddAsChildClick, S("format-indent-more"), S("Child")));
-    add(BarButton(S("AddBefore2"), b, 40, S("Add A Note Before (F7)"), &TMainForm::AddBeforeClick, S("list-add"), S("Before")));
+    add(BarButton(S("AddBefore2"), b, 40, S("Add A Note Before (F7)"), &TMainForm::AddBeforeClick, S("edit-table-insert-row-above"), S("Before")));
     add(Separator(b, 50));
     add(Separator(b, 200));
     add(BarButton(S("ExpandSelected2"), b, 210, S("Expand Selected (One Level) (F10)"), &TMainForm::ExpandSelectedClick, S("zoom-in"), S("Expand")));
@@ -117,28 +117,37 @@ void TMainForm::ConnectTreeEvents()
     });
     // Ctrl+arrows are the move commands, also when they cannot act: a disabled command's key must
     // not fall through to the view's own navigation and change the selection.
-    Tree->OnKeyDown = [this](TMirTree*, QKeyEvent* e) {
-        if ((e->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
-            return false;
-        struct { Qt::Key Key; TCommandHandler Handler; const char* Control; } const moves[] = {
-            {Qt::Key_Up, &TMainForm::MoveUpClick, "MoveUp1"},
-            {Qt::Key_Down, &TMainForm::MoveDownClick, "MoveDown1"},
-            {Qt::Key_Left, &TMainForm::MoveLeftClick, "MoveLeft1"},
-            {Qt::Key_Right, &TMainForm::MoveRightClick, "MoveRight1"},
-        };
-        for (const auto& m : moves) {
-            if (e->key() == m.Key) {
-                RunCommand(m.Handler, Control(QString::fromLatin1(m.Control)));
-                return true;
-            }
-        }
-        return false;
-    };
+    Tree->OnKeyDown = [this](TMirTree*, QKeyEvent* e) { return TreeKeyDown(e->key(), e->modifiers()); };
     Tree->OnStartDrag = [this](TMirTree*) { return TreeStartDrag(); };
     Tree->OnEndDrag = [this](TMirTree*) { TreeEndDrag(); };
     Tree->OnDragOver = [this](TMirTree*, const QMimeData* data) { return TreeDragOver(data); };
     Tree->OnDragDrop = [this](TMirTree*, const QMimeData* data) { TreeDragDrop(data); };
     Tree->EnableDragDrop();
+}
+
+bool TMainForm::TreeKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    // Ctrl with the title-style letters and the arrows; Shift and Alt are not looked at. The moves
+    // take their keys also when they cannot act: the key must not fall through to the view's own
+    // navigation and change the selection.
+    if (!(modifiers & Qt::ControlModifier))
+        return false;
+    struct { int Key; TCommandHandler Handler; const char* Control; } const keys[] = {
+        {Qt::Key_B, &TMainForm::TreeFontBoldClick, "TreeFontBold"},
+        {Qt::Key_I, &TMainForm::TreeFontItalicClick, "TreeFontItalic"},
+        {Qt::Key_U, &TMainForm::TreeFontUnderlineClick, "TreeFontUnderline"},
+        {Qt::Key_Left, &TMainForm::MoveLeftClick, "MoveLeft1"},
+        {Qt::Key_Right, &TMainForm::MoveRightClick, "MoveRight1"},
+        {Qt::Key_Down, &TMainForm::MoveDownClick, "MoveDown1"},
+        {Qt::Key_Up, &TMainForm::MoveUpClick, "MoveUp1"},
+    };
+    for (const auto& k : keys) {
+        if (key == k.Key) {
+            RunCommand(k.Handler, Control(QString::fromLatin1(k.Control)));
+            return true;
+        }
+    }
+    return false;
 }
 
 bool TMainForm::FocusTree()

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QIODevice;
+class QPainter;
 class QPrinter;
 class QKeyEvent;
 class QKeySequence;
@@ -141,6 +142,8 @@ public:
     // --- printing (TRxRichEditPrint.cpp): one job, objects drawn; false with LastError when the
     // printer could not start or failed.
     [[nodiscard]] bool Print(const QString& jobTitle, QPrinter& printer);
+    // The same pages drawn into a job already running on painter, from its current page on.
+    [[nodiscard]] bool PrintPages(QPainter& painter, QPrinter& printer);
 
 signals:
     void Changed();

@@ -12,17 +12,31 @@ bool TRxRichEdit::Print(const QString& jobTitle, QPrinter& printer)
 {
     LastErrorText.clear();
     printer.setDocName(jobTitle);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        LastErrorText = QStringLiteral("The printer could not start.");
+        return false;
+    }
+    if (!PrintPages(painter, printer)) {
+        painter.end();
+        return false;
+    }
+    if (!painter.end() || printer.printerState() == QPrinter::Error) {
+        LastErrorText = QStringLiteral("The printer reported an error.");
+        return false;
+    }
+    return true;
+}
+
+bool TRxRichEdit::PrintPages(QPainter& painter, QPrinter& printer)
+{
+    LastErrorText.clear();
     // A copy laid out for the printer; QTextDocument::print would lose the object handler.
     std::unique_ptr<QTextDocument> copy(document()->clone());
     TRichEditObjectHandler objects;
     copy->documentLayout()->setPaintDevice(&printer);
     objects.Install(copy.get());
 
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        LastErrorText = QStringLiteral("The printer could not start.");
-        return false;
-    }
     const QRectF page = printer.pageRect(QPrinter::DevicePixel);
     const QRectF body(0, 0, page.width(), page.height());
     copy->setPageSize(body.size());
@@ -32,7 +46,6 @@ bool TRxRichEdit::Print(const QString& jobTitle, QPrinter& printer)
     for (int i = 0; i < pages; ++i) {
         if (i > 0 && !printer.newPage()) {
             LastErrorText = QStringLiteral("The printer failed on page %1.").arg(i + 1);
-            painter.end();
             return false;
         }
         painter.save();
@@ -44,7 +57,7 @@ bool TRxRichEdit::Print(const QString& jobTitle, QPrinter& printer)
         copy->documentLayout()->draw(&painter, ctx);
         painter.restore();
     }
-    if (!painter.end() || printer.printerState() == QPrinter::Error) {
+    if (printer.printerState() == QPrinter::Error) {
         LastErrorText = QStringLiteral("The printer reported an error.");
         return false;
     }

@@ -90,6 +90,7 @@ private:
     TTreeNode* FDropTarget = nullptr;
     bool FShowLines = true;
     int FSyncing = 0;                   // > 0 while the view is set from the layer
+    bool FEditRequested = false;        // the layer's EditText is opening the editor
     struct TDrawFontEntry {
         QString Name;
         int Style;

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <memory>
 
+class QDialog;
+class QPrinter;
 class QWidget;
 
 // Buttons and answers of message boxes, numbered as the old message boxes did.
@@ -71,6 +73,12 @@ public:
     // The format chooser of a note's import (kind 1) or export (kind 2): 0 nothing chosen, 1 the
     // built-in RTF and TXT formats, 2 the text converters.
     virtual int ChooseFormat(int kind) = 0;
+    // The print dialog on the given printer (the system's printers and print to file); false on
+    // cancel. The choice is left in the printer.
+    virtual bool ChoosePrinter(QPrinter& printer) = 0;
+    // One of the program's own small forms (tip of the day, about box), shown modally; returns
+    // QDialog's result code.
+    virtual int ExecForm(QDialog& form) = 0;
 };
 
 // The format chooser through the dialogs in use.

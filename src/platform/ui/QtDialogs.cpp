@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QRegularExpression>
 
 namespace {
@@ -136,6 +138,16 @@ public:
     }
 
     int ChooseFormat(int kind) override { return TChooseForm::Execute(kind, DialogParent()); }
+    bool ChoosePrinter(QPrinter& printer) override
+    {
+        QPrintDialog dlg(&printer, DialogParent());
+        dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
+        dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        dlg.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        return dlg.exec() == QDialog::Accepted;
+    }
+
+    int ExecForm(QDialog& form) override { return form.exec(); }
 
 private:
     TFileDialogAnswer Run(const TFileDialogRequest& r, bool save)

@@ -1,5 +1,8 @@
 #include "platform/ui/ScriptedDialogs.h"
 
+#include <QDialog>
+#include <QPrinter>
+
 namespace {
 ScriptedDialogs::Call MakeCall(const QString& kind, const QString& text = {}, const QString& caption = {})
 {
@@ -230,3 +233,35 @@ ScriptedDialogsScope::ScriptedDialogsScope()
 }
 
 ScriptedDialogsScope::~ScriptedDialogsScope() { SetDialogs(nullptr); }
+
+ScriptedDialogs& ScriptedDialogs::AnswerPrinter(const QString& pdfFile)
+{
+    Answers.push_back(MakeAnswer(QStringLiteral("ChoosePrinter"), 0, !pdfFile.isEmpty(), pdfFile));
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::AnswerForm(std::function<int(QDialog&)> act)
+{
+    Scripted s = MakeAnswer(QStringLiteral("ExecForm"));
+    s.Act = std::move(act);
+    Answers.push_back(s);
+    return *this;
+}
+
+bool ScriptedDialogs::ChoosePrinter(QPrinter& printer)
+{
+    Calls.push_back(MakeCall(QStringLiteral("ChoosePrinter")));
+    const Scripted s = Take(QStringLiteral("ChoosePrinter"), {});
+    if (s.Ok) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(s.Text);
+    }
+    return s.Ok;
+}
+
+int ScriptedDialogs::ExecForm(QDialog& form)
+{
+    Calls.push_back(MakeCall(QStringLiteral("ExecForm"), form.objectName(), form.windowTitle()));
+    const Scripted s = Take(QStringLiteral("ExecForm"), form.objectName());
+    return s.Act ? s.Act(form) : int(QDialog::Rejected);
+}

@@ -4,6 +4,7 @@
 #include "platform/ui/Dialogs.h"
 #include <QVariant>
 #include <deque>
+#include <functional>
 #include <vector>
 
 class ScriptedDialogs : public IDialogs {
@@ -12,7 +13,8 @@ public:
         QString Kind;      // "MessageBox", "ShowMessage", "InputQuery", "OpenFile", "SaveFile",
                            // "BrowseFolder", "ChooseFont", "ChooseColor", "AskPassword",
                            // "AskTimeStamp", "ChoosePasteFormat", "ObjectProperties",
-                           // "ChooseFormat" (Buttons holds the kind)
+                           // "ChooseFormat" (Buttons holds the kind), "ChoosePrinter",
+                           // "ExecForm" (Text: the form's object name)
         QString Text;      // the message, prompt or dialog title
         QString Caption;
         int Buttons = -1;
@@ -35,6 +37,11 @@ public:
     ScriptedDialogs& AnswerPasteFormat(const QString& format);       // by name; empty: cancel
     ScriptedDialogs& AnswerObjectProperties(bool ok, int scaleX = 100, int scaleY = 100);
     ScriptedDialogs& AnswerFormat(int choice);                // ChooseFormat: 0, 1 or 2
+    // ChoosePrinter: print to this PDF file (empty: cancel).
+    ScriptedDialogs& AnswerPrinter(const QString& pdfFile);
+    // ExecForm: acts on the shown form (clicks its buttons, ...) and returns its result code;
+    // without an action the form is closed from its title bar (rejected).
+    ScriptedDialogs& AnswerForm(std::function<int(QDialog&)> act = {});
 
     std::vector<Call> Calls;
     QStringList Failures;       // calls that found no answer or an answer of another kind
@@ -54,6 +61,8 @@ public:
     int ChoosePasteFormat(const QStringList& formats) override;
     bool ObjectProperties(TObjectPropertiesRequest& request) override;
     int ChooseFormat(int kind) override;
+    bool ChoosePrinter(QPrinter& printer) override;
+    int ExecForm(QDialog& form) override;
 
 private:
     struct Scripted {
@@ -64,6 +73,7 @@ private:
         TFontValue Font;
         TColor Color = 0;
         int ScaleX = 100, ScaleY = 100;
+        std::function<int(QDialog&)> Act;
     };
     std::deque<Scripted> Answers;
     Scripted Take(const QString& kind, const QString& what);

@@ -123,7 +123,7 @@ private slots:
         QVERIFY(w.ShowTipOnStart);
         QCOMPARE(w.Timer->Interval(), 600000);
         QCOMPARE(w.TemplateDir, ResourceDir());
-        QCOMPARE(w.Settings.TipIndex, 0);
+        QCOMPARE(w.Help.TipIndex, 0);
         QVERIFY(w.Note->AutoURLDetect());
         QCOMPARE(w.Note->lineWrapMode(), QTextEdit::WidgetWidth);
         QVERIFY(!w.LinksDisabled);
@@ -166,7 +166,7 @@ private slots:
         QCOMPARE(w.size(), QSize(712, 433));
         QCOMPARE(w.Splitter1->sizes().value(0), 211);
         QCOMPARE(w.Timer->Interval(), 180000);
-        QCOMPARE(w.Settings.TipIndex, 7);   // the next tip after the stored one
+        QCOMPARE(w.Help.TipIndex, 7);   // the next tip after the stored one
         QCOMPARE(w.NoteFont, (TFontValue{"Courier New", 15, fsBold | fsItalic, 0x00123456}));
         QCOMPARE(w.TreeFont, (TFontValue{"Times New Roman", 9, fsBold | fsItalic, 0x000000FF}));
         QCOMPARE(w.TreeColor, clBtnFace);
@@ -219,7 +219,7 @@ private slots:
         QVERIFY(Checked(w, "ViewToolBar"));
         QVERIFY(!Checked(w, "ViewEditBar"));
         QCOMPARE(w.Timer->Interval(), 120000);   // whole minutes only
-        QCOMPARE(w.Settings.TipIndex, 0);
+        QCOMPARE(w.Help.TipIndex, 0);
         QCOMPARE(w.NoteFont.Color, clBlack);
         QCOMPARE(w.NoteFont.Size, 12);
         QCOMPARE(w.TreeFont.Color, TColor(255));
@@ -276,6 +276,7 @@ private slots:
         const QString path = docs.filePath("kept.mt2");
         {
             TMainForm w(TStartup{});
+            w.ShowTipOnStart = false;   // no tip of the day on the first paint
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
             w.move(40, 30);

@@ -251,6 +251,33 @@ private slots:
         QCOMPARE(w.TreeColor, TColor(0xF0F0F0));
         QVERIFY(!w.Modified);
     }
+
+    void CtrlKeysInTheTree_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("expect");
+        QTest::newRow("Ctrl+B") << int(Qt::Key_B) << int(Qt::ControlModifier) << int(fsBold);
+        QTest::newRow("Ctrl+Shift+I") << int(Qt::Key_I) << int(Qt::ControlModifier | Qt::ShiftModifier) << int(fsItalic);
+        QTest::newRow("Ctrl+Alt+U") << int(Qt::Key_U) << int(Qt::ControlModifier | Qt::AltModifier) << int(fsUnderline);
+        QTest::newRow("B alone") << int(Qt::Key_B) << 0 << 0;
+        QTest::newRow("Ctrl+S: no strike-out key") << int(Qt::Key_S) << int(Qt::ControlModifier) << 0;
+    }
+    void CtrlKeysInTheTree()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, expect);
+        TreeShapeFixture f;
+        f.Build("A");
+        f.Nodes().SetSelected(f["A"]);
+        f.Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.Form.get()));
+        f.Form->Tree->setFocus();
+        QTest::keyClick(f.Form->Tree, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(StyleOf(f["A"]), expect);
+        QCOMPARE(f.Nodes().Selected(), f["A"]);
+    }
 };
 
 QTEST_MAIN(TestTitleFormat)

@@ -1,0 +1,60 @@
+// The tray icon: a press on it shows or hides the window; Hide In The Tray Bar hides it. Where the
+// desktop has no notification area the window only minimises, so it can always come back.
+#include "app/TMainForm.h"
+
+#include "platform/shell/TrayHost.h"
+
+TControlRows TrayControlRows()
+{
+    const QString tools = QStringLiteral("&Tools");
+    return {
+        Separator(tools, 900),
+        MenuItem(QStringLiteral("Tray"), tools, 910, QStringLiteral("Hide In The Tray Bar"), &TMainForm::TrayClick,
+                 QKeySequence(Qt::CTRL | Qt::Key_H)),
+        Separator(QStringLiteral("#ToolBar"), 950),
+        BarButton(QStringLiteral("Tray1"), QStringLiteral("#ToolBar"), 960, QStringLiteral("Tray (Ctrl+H)"),
+                  &TMainForm::TrayClick, QStringLiteral("view-hidden")),
+    };
+}
+
+const QString TrayTip = QStringLiteral("Click here to show or hide Mirtanel.");
+
+void TMainForm::AddTrayIcon()
+{
+    if (!TrayIcon) {
+        TrayIcon = new TTrayHost(this);
+        TrayIcon->OnClick = [this] { TrayIconClick(); };
+    }
+    TrayIcon->Add(windowIcon(), TrayTip);
+}
+
+void TMainForm::RemoveTrayIcon()
+{
+    if (TrayIcon)
+        TrayIcon->Remove();
+}
+
+bool TMainForm::HideToTray()
+{
+    if (TrayIcon && TrayIcon->Shown()) {
+        hide();
+        return true;
+    }
+    showMinimized();
+    return false;
+}
+
+void TMainForm::TrayClick() { HideToTray(); }
+
+void TMainForm::TrayIconClick()
+{
+    if (isVisible() && !isMinimized()) {
+        hide();
+        return;
+    }
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}

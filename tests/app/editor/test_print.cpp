@@ -1,0 +1,191 @@
+// Print Note and Print With Children Notes, printed to PDF files and read back with poppler.
+#include "../MainFormFixture.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QString Tool(const char* name) { return QStandardPaths::findExecutable(QString::fromLatin1(name)); }
+
+QString RunTool(const char* name, const QStringList& args)
+{
+    QProcess p;
+    p.start(Tool(name), args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString PdfText(const QString& pdf) { return RunTool("pdftotext", {QStringLiteral("-layout"), pdf, QStringLiteral("-")}); }
+
+QString PdfInfo(const QString& pdf, const QString& field)
+{
+    for (const QString& line : RunTool("pdfinfo", {pdf}).split(QLatin1Char('\n')))
+        if (line.startsWith(field + QLatin1Char(':')))
+            return line.mid(field.size() + 1).trimmed();
+    return {};
+}
+
+QByteArray Body(const QByteArray& text) { return "{\\rtf1\\ansi " + text + "\\par}"; }
+
+// A body holding a small picture.
+QByteArray PictureBody()
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    image.save(&buf, "PNG");
+    return "{\\rtf1\\ansi Picture note\\par {\\pict\\pngblip\\picw40\\pich30\\picwgoal600\\pichgoal450 " + png.toHex() +
+           "}\\par}";
+}
+}
+
+class TestPrint : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        if (Tool("pdftotext").isEmpty() || Tool("pdfinfo").isEmpty())
+            QSKIP("pdftotext and pdfinfo (poppler-utils) are not installed");
+    }
+
+    void PrintNoteNamesTheJobAfterItsTitle_data()
+    {
+        QTest::addColumn<bool>("withTitle");
+        QTest::newRow("print with title") << true;
+        QTest::newRow("without title") << false;
+    }
+    void PrintNoteNamesTheJobAfterItsTitle()
+    {
+        QFETCH(bool, withTitle);
+        QTemporaryDir dir;
+        MainFormFixture f;
+        TTreeNode* other = f.AddChild(f.Root(), "Other");
+        TTreeNode* note = f.AddChild(f.Root(), "Shopping list");
+        NoteOf(note)->Content = Body("Bread, milk and apples");
+        NoteOf(other)->Content = Body("Not this one");
+        f.Nodes().SetSelected(note);
+        f.Form->PrintTitleEnabled = withTitle;
+        f.Form->Modified = false;
+        const QString pdf = dir.filePath("note.pdf");
+        f.Dialogs->AnswerPrinter(pdf);
+        f.Form->Control("PrintNote")->trigger();
+        QVERIFY(f.Dialogs->AllAnswered());
+        QVERIFY(f.Dialogs->Failures.isEmpty());
+        const QString text = PdfText(pdf);
+        QVERIFY2(text.contains("Bread, milk and apples"), qPrintable(text));
+        QVERIFY(!text.contains("Not this one"));
+        // The title names the job; it is not printed on the page.
+        QVERIFY(!text.contains("Shopping list"));
+        QCOMPARE(PdfInfo(pdf, "Title"), withTitle ? QStringLiteral("Shopping list") : QString());
+        QVERIFY(!f.Form->Modified);
+        QCOMPARE(f.Form->StatusActivity->text(), QStringLiteral("Printing note..."));
+        f.Idle();
+        QCOMPARE(f.Form->StatusActivity->text(), QStringLiteral("Ready"));
+    }
+
+    void PicturesArePrinted()
+    {
+        if (Tool("pdfimages").isEmpty())
+            QSKIP("pdfimages is not installed");
+        QTemporaryDir dir;
+        MainFormFixture f;
+        TTreeNode* note = f.AddChild(f.Root(), "Picture");
+        NoteOf(note)->Content = PictureBody();
+        f.Nodes().SetSelected(note);
+        const QString pdf = dir.filePath("picture.pdf");
+        f.Dialogs->AnswerPrinter(pdf);
+        f.Form->PrintNoteClick();
+        QVERIFY(PdfText(pdf).contains("Picture note"));
+        const QStringList images = RunTool("pdfimages", {QStringLiteral("-list"), pdf}).trimmed().split(QLatin1Char('\n'));
+        QVERIFY2(images.size() >= 3, qPrintable(images.join('\n')));   // two header lines, then one per image
+    }
+
+    void BranchPrintsEveryNoteInPreOrderAndRestoresTheTree()
+    {
+        QTemporaryDir dir;
+        MainFormFixture f;
+        TTreeNode* start = f.AddChild(f.Root(), "Start");
+        TTreeNode* a = f.AddChild(start, "A");
+        TTreeNode* a1 = f.AddChild(a, "A1");
+        TTreeNode* a2 = f.AddChild(a, "A2");
+        TTreeNode* a21 = f.AddChild(a2, "A21");
+        TTreeNode* b = f.AddChild(start, "B");
+        TTreeNode* outside = f.AddChild(f.Root(), "Outside");
+        const QList<TTreeNode*> order = {start, a, a1, a2, a21, b};
+        for (TTreeNode* n : order)
+            NoteOf(n)->Content = Body("Body of note " + n->Text().toLatin1());
+        NoteOf(outside)->Content = Body("Body of note Outside");
+        NoteOf(start)->SelStart = 3;
+        start->Expand(false);
+        a->Expand(false);
+        a2->Collapse(false);
+        f.Nodes().SetSelected(start);
+        a->Collapse(false);    // a collapsed sub-branch inside the printed one
+        f.Form->Modified = false;
+
+        const QString pdf = dir.filePath("branch.pdf");
+        f.Dialogs->AnswerPrinter(pdf);
+        f.Form->Control("PrintNoteWithChildren")->trigger();
+        QVERIFY(f.Dialogs->Failures.isEmpty());
+        QCOMPARE(f.Dialogs->Calls.size(), size_t(1));   // one print dialog, no message
+
+        const QString text = PdfText(pdf);
+        qsizetype at = -1;
+        for (TTreeNode* n : order) {
+            const qsizetype next = text.indexOf("Body of note " + n->Text() + "\n");
+            QVERIFY2(next > at, qPrintable(n->Text() + " out of order in:\n" + text));
+            at = next;
+        }
+        QVERIFY(!text.contains("Outside"));
+        QCOMPARE(PdfInfo(pdf, "Pages").toInt(), int(order.size()));   // each note on pages of its own
+
+        QCOMPARE(f.Nodes().Selected(), start);
+        QVERIFY(f.Form->Note->toPlainText().contains("Body of note Start"));
+        QCOMPARE(f.Form->Note->SelStart(), 3);
+        QVERIFY(start->Expanded());
+        QVERIFY(!a->Expanded());
+        QVERIFY(!a2->Expanded());
+        QVERIFY(!f.Form->Modified);
+        QCOMPARE(f.Form->StatusActivity->text(), QStringLiteral("Printing notes..."));
+    }
+
+    void FailedPrintSaysWhy()
+    {
+        QTemporaryDir dir;
+        MainFormFixture f;
+        TTreeNode* start = f.AddChild(f.Root(), "Start");
+        f.AddChild(start, "Child");
+        f.Nodes().SetSelected(start);
+        for (auto command : {&TMainForm::PrintNoteClick, &TMainForm::PrintNoteWithChildrenClick}) {
+            f.Dialogs->Calls.clear();
+            f.Dialogs->AnswerPrinter(dir.filePath("no/such/folder/x.pdf")).AnswerOk();
+            (f.Form.get()->*command)();
+            QVERIFY(f.Dialogs->AllAnswered());
+            QCOMPARE(f.Dialogs->Calls.back().Kind, QStringLiteral("ShowMessage"));
+            const QString message = f.Dialogs->Calls.back().Text;
+            QVERIFY2(message.startsWith("Failed in printing.\n\n"), qPrintable(message));
+            QVERIFY(message.contains("x.pdf"));
+            QCOMPARE(f.Nodes().Selected(), start);
+        }
+    }
+
+    void CancelledDialogPrintsNothing()
+    {
+        MainFormFixture f;
+        f.Dialogs->AnswerPrinter({});
+        f.Form->PrintNoteClick();
+        QCOMPARE(f.Dialogs->Calls.size(), size_t(1));
+        QCOMPARE(f.Form->StatusActivity->text(), QStringLiteral("Ready"));
+    }
+};
+
+QTEST_MAIN(TestPrint)
+#include "test_print.moc"

@@ -1,0 +1,166 @@
+// The View menu and its buttons, applied by the idle pass; Switch Window; the tool buttons' icons.
+#include "../MainFormFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QImage>
+#include <QtTest>
+#include <map>
+
+namespace {
+QAction* A(MainFormFixture& f, const char* name)
+{
+    QAction* a = f.Form->Control(QString::fromLatin1(name));
+    if (!a)
+        qFatal("no control %s", name);
+    return a;
+}
+}
+
+class TestViews : public QObject {
+    Q_OBJECT
+private slots:
+    void FileBarHidesAndTheXButtonStaysDown_data()
+    {
+        QTest::addColumn<QString>("first");    // the control clicked to hide the bar
+        QTest::addColumn<QString>("second");   // and to show it again
+        QTest::newRow("menu, menu") << "ViewToolBar" << "ViewToolBar";
+        QTest::newRow("button, menu") << "ViewToolBar1" << "ViewToolBar";
+        QTest::newRow("button, button") << "ViewToolBar1" << "ViewToolBar1";
+    }
+    void FileBarHidesAndTheXButtonStaysDown()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        MainFormFixture f;
+        f.Idle();
+        QCOMPARE(f.Form->ToolBar->height(), 24);
+        QVERIFY(!A(f, "ViewToolBar1")->isChecked());   // at start no view button is down
+
+        f.Form->Control(first)->trigger();
+        QVERIFY(!A(f, "ViewToolBar")->isChecked());
+        QVERIFY(A(f, "ViewToolBar1")->isChecked());
+        f.Idle();
+        QCOMPARE(f.Form->ToolBar->height(), 1);
+
+        f.Form->Control(second)->trigger();
+        QVERIFY(A(f, "ViewToolBar")->isChecked());
+        QVERIFY(!A(f, "ViewToolBar1")->isChecked());
+        f.Idle();
+        QCOMPARE(f.Form->ToolBar->height(), 24);
+    }
+
+    void TreeAndEditBarsFollowTheirChecksOnlyWithoutAutoSwitch()
+    {
+        MainFormFixture f;
+        f.Idle();
+        QVERIFY(A(f, "AutoSwitchToolbar")->isChecked());
+        for (const char* n : {"ViewTreeBar", "ViewEditBar", "ViewTreeBar1", "ViewEditBar1"})
+            QVERIFY2(!A(f, n)->isEnabled(), n);
+
+        A(f, "AutoSwitchToolbar")->trigger();
+        f.Idle();
+        for (const char* n : {"ViewTreeBar", "ViewEditBar", "ViewTreeBar1", "ViewEditBar1"})
+            QVERIFY2(A(f, n)->isEnabled(), n);
+        // Tree Tools Bar is unchecked at start, Edit Tools Bar checked.
+        QCOMPARE(f.Form->TreeBar->height(), 1);
+        QCOMPARE(f.Form->EditBar->height(), 24);
+
+        A(f, "ViewTreeBar1")->trigger();
+        A(f, "ViewEditBar")->trigger();
+        QVERIFY(A(f, "ViewTreeBar")->isChecked());
+        QVERIFY(A(f, "ViewTreeBar1")->isChecked());
+        QVERIFY(!A(f, "ViewEditBar")->isChecked());
+        QVERIFY(!A(f, "ViewEditBar1")->isChecked());
+        f.Idle();
+        QCOMPARE(f.Form->TreeBar->height(), 24);
+        QCOMPARE(f.Form->EditBar->height(), 1);
+
+        // Auto switch again: the checks are kept but not used; the focus decides.
+        A(f, "AutoSwitchToolbar")->trigger();
+        f.Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.Form.get()));
+        f.Form->activateWindow();
+        f.Form->Note->setFocus();
+        QTRY_VERIFY(f.Form->Note->hasFocus());
+        f.Idle();
+        QCOMPARE(f.Form->TreeBar->height(), 1);
+        QCOMPARE(f.Form->EditBar->height(), 24);
+        QVERIFY(A(f, "ViewTreeBar")->isChecked());
+    }
+
+    void BookmarkAndStatusBars()
+    {
+        MainFormFixture f;
+        f.Idle();
+        QVERIFY(f.Form->BookmarkPanel->isVisibleTo(f.Form.get()));
+        QVERIFY(f.Form->statusBar()->isVisibleTo(f.Form.get()));
+
+        A(f, "ViewBookmarkBar1")->trigger();
+        A(f, "ViewStatusBar")->trigger();
+        f.Idle();
+        QVERIFY(!A(f, "ViewBookmarkBar")->isChecked());
+        QVERIFY(!A(f, "ViewBookmarkBar1")->isChecked());
+        QVERIFY(!f.Form->BookmarkPanel->isVisibleTo(f.Form.get()));
+        QVERIFY(!f.Form->statusBar()->isVisibleTo(f.Form.get()));
+
+        // The bookmark button alone follows its check on every pass.
+        A(f, "ViewBookmarkBar")->trigger();
+        f.Idle();
+        QVERIFY(A(f, "ViewBookmarkBar1")->isChecked());
+        QVERIFY(f.Form->BookmarkPanel->isVisibleTo(f.Form.get()));
+    }
+
+    void SwitchWindowMovesTheFocus()
+    {
+        MainFormFixture f;
+        f.Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.Form.get()));
+        f.Form->activateWindow();
+        f.Form->Tree->setFocus();
+        QTRY_VERIFY(f.Form->Tree->hasFocus());
+        A(f, "SwitchWindow")->trigger();
+        QTRY_VERIFY(f.Form->Note->hasFocus());
+        A(f, "SwitchWindow")->trigger();
+        QTRY_VERIFY(f.Form->Tree->hasFocus());
+        QCOMPARE(A(f, "SwitchWindow")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Tab));
+    }
+
+    // Every tool button shows an icon of its own: no button is text only, and two commands
+    // never share a picture.
+    void EveryToolButtonHasAnIconOfItsOwn()
+    {
+        MainFormFixture f;
+        if (QIcon::fromTheme(QStringLiteral("document-print")).isNull())
+            QSKIP("the Breeze icon theme (breeze-icon-theme) is not installed");
+        std::map<QByteArray, QString> commandOfIcon;
+        int buttons = 0;
+        for (QToolButton* b : f.Form->findChildren<QToolButton*>()) {
+            QAction* a = b->defaultAction();
+            if (!a || a->isSeparator() || !f.Form->Control(a->objectName()))
+                continue;   // the bars' own extension buttons
+            ++buttons;
+            QVERIFY2(!b->icon().isNull(), qPrintable(a->objectName() + " has no icon"));
+            QVERIFY2(!b->icon().pixmap(16, 16).isNull(), qPrintable(a->objectName() + "'s icon draws nothing"));
+            // Two commands share an icon when their pictures are the same, whatever made them.
+            const QImage picture = b->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+            const QByteArray key(reinterpret_cast<const char*>(picture.constBits()), int(picture.sizeInBytes()));
+            const auto [it, fresh] = commandOfIcon.emplace(key, a->objectName());
+            QVERIFY2(fresh, qPrintable(a->objectName() + " and " + it->second + " share an icon"));
+            QVERIFY2(!a->toolTip().isEmpty(), qPrintable(a->objectName() + " has no hint"));
+        }
+        QVERIFY(buttons > 20);
+        // The view buttons keep their hints.
+        QCOMPARE(A(f, "ViewToolBar1")->toolTip(), QStringLiteral("Hide File Bar"));
+        QCOMPARE(A(f, "ViewTreeBar1")->toolTip(), QStringLiteral("View TreeBar"));
+        QCOMPARE(A(f, "ViewEditBar1")->toolTip(), QStringLiteral("View EditBar"));
+        QCOMPARE(A(f, "ViewBookmarkBar1")->toolTip(), QStringLiteral("View Bookmark Bar"));
+    }
+};
+
+QTEST_MAIN(TestViews)
+#include "test_views.moc"
