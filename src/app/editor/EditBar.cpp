@@ -165,7 +165,7 @@ TControlRows EditorControlRows()
     add(BarButton(S("FontSuperScript1"), bar, 150, S("SuperScript"), &TMainForm::FontSuperScriptClick, S("format-text-superscript"), S("x²"), true));
     add(BarButton(S("FontSubScript1"), bar, 160, S("SubScript"), &TMainForm::FontSubScriptClick, S("format-text-subscript"), S("x₂"), true));
     add(BarButton(S("FontLink1"), bar, 170, S("Link"), &TMainForm::FontLinkClick, S("edit-link"), S("Link"), true));
-    add(BarButton(S("FontProtected1"), bar, 180, S("Protected"), &TMainForm::FontProtectedClick, S("object-locked"), S("Protected"), true));
+    add(BarButton(S("FontProtected1"), bar, 180, S("Protected"), &TMainForm::FontProtectedClick, S("draw-text+object-locked"), S("Protected"), true));
     add(Separator(bar, 190));
     add(BarButton(S("AlignLeft1"), bar, 200, S("Align Left"), &TMainForm::AlignLeftClick, S("format-justify-left"), S("Left"), true));
     add(BarButton(S("AlignCenter1"), bar, 210, S("Align Center"), &TMainForm::AlignCenterClick, S("format-justify-center"), S("Center"), true));
