@@ -249,7 +249,8 @@ private slots:
         ScriptedDialogsScope dialogs;
         QFile ini(TRegistry::Location());
         QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(QByteArray("\0\x01\xff[[[=\n\x80garbage", 20));
+        static const char garbage[] = "\0\x01\xff[[[=\n\x80garbage";
+        ini.write(garbage, sizeof garbage - 1);
         ini.close();
         {
             TMainForm w(TStartup{});
