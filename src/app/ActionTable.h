@@ -60,3 +60,4 @@ TControlRows InterchangeControlRows();
 TControlRows PrintControlRows();
 TControlRows TrayControlRows();
 TControlRows HelpControlRows();
+TControlRows PreferenceControlRows();  // app/shell/Preferences.cpp

@@ -71,7 +71,7 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
     TControlRows rows = ShellControlRows();
     for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(), LinkControlRows(),
                         TitleFormatRows(), ClipboardControlRows(), SearchControlRows(), InterchangeControlRows(),
-                        PrintControlRows(), TrayControlRows(), HelpControlRows()})
+                        PrintControlRows(), TrayControlRows(), HelpControlRows(), PreferenceControlRows()})
         rows.insert(rows.end(), more.begin(), more.end());
     // Embedded objects and time stamps.
     for (auto&& more : {EditorObjectRows(), EditorTimeStampRows()})

@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(w.TreeColor, clWindow);
         QVERIFY(w.Tree->ShowLines());
         QVERIFY(w.Tree->rootIsDecorated());
-        QVERIFY(w.Settings.ShowButtons);
+        QVERIFY(w.Tree->ShowButtons());
         QCOMPARE(w.Tree->indentation(), 20);
         // The guide document is the oldest entry, below the new document (while it exists).
         QCOMPARE(w.RecentFile[0]->text(), QStringLiteral("Untitled"));
