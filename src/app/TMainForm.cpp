@@ -321,10 +321,12 @@ public:
     {
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     }
+    // The activity panel shows long texts where there is room, and cuts them where there is not.
+    bool Elastic = false;
     QSize minimumSizeHint() const override
     {
         QSize s = QLabel::minimumSizeHint();
-        s.setWidth(std::max(s.width(), FWidth));
+        s.setWidth(Elastic ? FWidth : std::max(s.width(), FWidth));
         return s;
     }
     QSize sizeHint() const override
@@ -359,6 +361,10 @@ void TMainForm::BuildStatusBar()
         auto* l = new TStatusPanel(QString::fromLatin1(defs[i].Text), defs[i].Width, bar);
         l->setObjectName(QString::fromLatin1(defs[i].Name));
         l->setAlignment(defs[i].Align);
+        if (i == 0) {
+            l->Elastic = true;
+            l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        }
         if (i == 8)
             l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         if (defs[i].Bevel)
@@ -401,6 +407,7 @@ void TMainForm::RunCommand(TCommandHandler handler, QAction* sender)
     // While a long command runs (its events pumped between chunks), no other command starts.
     if (Busy() || FUserInterfaceDisabled)
         return;
+    Notice.Text.clear();
     QAction* outer = FCommandSender;
     FCommandSender = sender;
     RunGuarded([&] { (this->*handler)(); });

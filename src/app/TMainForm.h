@@ -17,6 +17,7 @@
 #include "platform/values/TColor.h"
 #include "platform/shell/LockKeys.h"
 #include "platform/values/TFontValue.h"
+#include "app/shell/StatusNotice.h"   // the activity panel's notice
 
 #include <QHash>
 #include <QMainWindow>
@@ -112,6 +113,9 @@ public:
 
     // Writes an activity text into the first status panel and shows it at once.
     void SetActivity(const QString& text);
+    // Shows text in the first status panel until the next command or for a few seconds.
+    void ShowNotice(const QString& text);
+    TStatusNotice Notice;
 
     // ---- Document state --------------------------------------------------------------------
     bool Modified = false;

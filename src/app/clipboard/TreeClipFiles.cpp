@@ -52,10 +52,11 @@ void Import(TMainForm& f, int mode)
     r.FileMustExist = true;
     r.PathMustExist = true;
     {
+        // Held over the dialog too: no auto-save, drop or close starts while it is open.
+        TMainForm::TCommandScope scope(&f);
         TUpdateScope update(f.Nodes());   // the tree does not repaint while the dialog is open
         const TFileDialogAnswer a = Dialogs().OpenFile(r);
         if (a.Ok && !a.FileName.isEmpty()) {
-            TMainForm::TCommandScope scope(&f);
             f.DisableUserInterface();
             f.SetActivity(QStringLiteral("Importing notes..."));
             const QString path = QFileInfo(a.FileName).absoluteFilePath();
@@ -84,6 +85,8 @@ void Export(TMainForm& f, bool children)
     r.FileName = QStringLiteral("*.MC2");
     r.InitialDir = f.TemplateDir;
     r.OverwritePrompt = true;
+    // Held over the dialogs too: no auto-save, drop or close starts while they are open.
+    TMainForm::TCommandScope scope(&f);
     const TFileDialogAnswer a = Dialogs().SaveFile(r);
     if (!a.Ok || a.FileName.isEmpty()) {
         f.FocusTree();
@@ -101,7 +104,6 @@ void Export(TMainForm& f, bool children)
         f.FocusTree();
         return;
     }
-    TMainForm::TCommandScope scope(&f);
     f.DisableUserInterface();
     f.SetActivity(QStringLiteral("Exporting notes..."));
     // What is exported is what the user sees: the editor's body goes into its note first.

@@ -57,7 +57,8 @@ TAboutForm::TAboutForm(const QString& homePage, const QString& supportMail, QWid
     layout->addSpacing(12);
     for (QPushButton* b : {HomePage, Feedback, OK})
         layout->addWidget(b, 0, Qt::AlignHCenter);
-    setFixedWidth(300);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    blurb->setFixedWidth(276);
     // OK comes first in the tab order.
     setTabOrder(OK, HomePage);
     setTabOrder(HomePage, Feedback);

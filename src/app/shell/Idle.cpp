@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 void TMainForm::SetEnabled(std::initializer_list<const char*> names, bool enabled)
@@ -67,12 +68,33 @@ void TMainForm::ApplicationIdle()
     UpdateViewState();
     UpdateHelpCommands();
     if (!Busy())
-        SetText(StatusActivity, QStringLiteral("Ready"));
+        SetText(StatusActivity, Notice.Text.isEmpty() ? QStringLiteral("Ready") : Notice.Text);
+}
+
+void TMainForm::ShowNotice(const QString& text)
+{
+    if (!Notice.Timer) {
+        Notice.Timer = new QTimer(this);
+        Notice.Timer->setSingleShot(true);
+        Notice.Timer->setInterval(5000);
+        connect(Notice.Timer, &QTimer::timeout, this, [this] { Notice.Text.clear(); });
+    }
+    Notice.Text = text;
+    Notice.Timer->start();
+    SetActivity(text);
 }
 
 void TMainForm::DisableUserInterface()
 {
-    FFocusBeforeBusy = QApplication::focusWidget();
+    // Only an entry from outside knows where the focus was: a nested one (a save inside Open,
+    // a load after its password prompt) finds it already taken away.
+    if (!FUserInterfaceDisabled) {
+        QWidget* focus = QApplication::focusWidget();
+        // The in-place title editor closes when the tree is disabled; the tree has the focus then.
+        if (focus && focus != Tree && Tree->isAncestorOf(focus))
+            focus = Tree;
+        FFocusBeforeBusy = focus;
+    }
     for (QWidget* w : {static_cast<QWidget*>(ToolBar), static_cast<QWidget*>(TreeBar),
                        static_cast<QWidget*>(EditBar), BackPanel})
         w->setEnabled(false);

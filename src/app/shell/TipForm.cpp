@@ -93,6 +93,8 @@ TTipForm::TTipForm(int& index, const QString& supportMail, QWidget* parent)
     grid->addWidget(CloseBtn, 3, 1);
     grid->setRowStretch(4, 1);
     grid->addWidget(ShowOnStart, 5, 0, 1, 2);
+    // A dialog of fixed size: the window manager offers no maximise button.
+    grid->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(Next, &QPushButton::clicked, this, &TTipForm::NextClick);
     connect(Last, &QPushButton::clicked, this, &TTipForm::LastClick);

@@ -2,6 +2,7 @@
 #include "app/TMainForm.h"
 #include "app/search/TResultForm.h"
 
+#include "document/AnsiText.h"
 #include "document/CNote.h"
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/tree/TMirTree.h"
@@ -79,8 +80,14 @@ void TMainForm::TreeDeletion(TTreeNode* node)
     delete note;
 }
 
-void TMainForm::TreeEdited(TTreeNode*, QString&)
+void TMainForm::TreeEdited(TTreeNode*, QString& text)
 {
+    // Titles are stored in Windows-1252: the title shows what will be stored, not what was typed.
+    const QString stored = AnsiToString(StringToAnsi(text));
+    if (stored != text) {
+        text = stored;
+        ShowNotice(QStringLiteral("Characters a title cannot hold became \"?\""));
+    }
     Modified = true;
 }
 

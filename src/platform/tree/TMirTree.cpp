@@ -37,8 +37,11 @@ TMirTree::TMirTree(QWidget* parent) : QTreeView(parent)
     connect(model, &TTreeModel::SelectedNodeChanged, this, &TMirTree::ShowSelected);
     connect(model, &TTreeModel::NodeExpandedChanged, this, &TMirTree::ShowExpanded);
     connect(model, &TTreeModel::ScrollToRequested, this, [this](const QModelIndex& index) { scrollTo(index); });
-    connect(model, &TTreeModel::EditRequested, this,
-            [this](const QModelIndex& index) { edit(index, QAbstractItemView::AllEditTriggers, nullptr); });
+    connect(model, &TTreeModel::EditRequested, this, [this](const QModelIndex& index) {
+        FEditRequested = true;
+        edit(index, QAbstractItemView::AllEditTriggers, nullptr);
+        FEditRequested = false;
+    });
     connect(model, &TTreeModel::UpdatingChanged, this, [this](bool updating) { setUpdatesEnabled(!updating); });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { CurrentChangedByView(current); });
@@ -180,6 +183,10 @@ bool TMirTree::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
     const bool opens = node && state() != QAbstractItemView::EditingState &&
                        (trigger == QAbstractItemView::AllEditTriggers ||
                         ((editTriggers() & trigger) && trigger != QAbstractItemView::SelectedClicked));
+    // That timer runs out after the double-click time: a click elsewhere in the meantime (into
+    // the editor, to type) has taken the focus, and the typing must not go into a title.
+    if (opens && trigger == QAbstractItemView::AllEditTriggers && !FEditRequested && !hasFocus())
+        return false;
     if (opens && FItems.OnEditing) {
         bool allow = true;
         FItems.OnEditing(node, allow);

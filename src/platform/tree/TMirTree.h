@@ -96,6 +96,7 @@ private:
     bool FShowLines = true;
     bool FShowButtons = true;
     int FSyncing = 0;                   // > 0 while the view is set from the layer
+    bool FEditRequested = false;        // the layer's EditText is opening the editor
     struct TDrawFontEntry {
         QString Name;
         int Style;

@@ -113,6 +113,23 @@ private slots:
         QCOMPARE(treetest::Check(f.Nodes()), QString());
     }
 
+    // What is exported is what the user sees, typed text not yet stored included.
+    void ExportTakesTheEditorsText()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("seen.mc2"));
+        TreeShapeFixture f;
+        f.Build(QStringLiteral("A,B"));
+        f.Nodes().SetSelected(f["A"]);
+        f.Form->Note->setFocus();
+        f.Form->Note->insertPlainText(QStringLiteral("typed a moment ago"));
+        f.Dialogs->AnswerFile(path);
+        f.Run(QStringLiteral("ExportSelected"));
+        f.Idle();
+        QVERIFY(f.Form->ImportTreeClip(path, f["B"], bmAddChild));
+        QVERIFY(NoteOf(f["B"]->Item(0))->Content.contains("typed a moment ago"));
+    }
+
     // ".MC2" is added after the dialog; an existing file of the completed name is asked about.
     void NamesAndTheExistingFileQuestion_data()
     {

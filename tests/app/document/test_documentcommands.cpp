@@ -92,6 +92,24 @@ void Script(ScriptedDialogs& d, const QString& script, const QString& dir)
     }
 }
 
+// The titles of the document in a file, read as the loader reads it ("" when it does not read).
+QString FileTitles(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    NoteTree tree;
+    TZlib zlib;
+    TDocumentContext ctx;
+    ctx.Branch.Nodes = &tree.Nodes;
+    ctx.Branch.Compressor = &zlib;
+    ctx.Version = DocumentVersionFromPath(path);
+    ctx.AskPassword = [](const QString&) { return QStringLiteral("secret"); };
+    if (ReadDocument(f, ctx) != TReadResult::Ok)
+        return QString();
+    return Titles(tree.Nodes);
+}
+
 QString Shown(const QString& name, const QString& dir)
 {
     return QString(name).replace(dir + QLatin1Char('/'), QString());
@@ -191,8 +209,17 @@ private slots:
         f.Idle();
         f.Dialogs->Calls.clear();
         Script(*f.Dialogs, script, d);
+        const QString startFile = w.DocumentName;
+        const QString titlesBefore = Titles(f.Nodes());
 
         w.Control(command)->trigger();
+
+        // Yes to the save question wrote the document under its name, in version 2 also under
+        // a ".mt1" name (which the loader then takes by its magic).
+        if (script.startsWith("M:6") && (start == "named" || start == "mt1") && command == "New") {
+            QVERIFY(ReadBytes(startFile).startsWith(DocumentMagic()));
+            QCOMPARE(FileTitles(startFile), titlesBefore);
+        }
 
         QCOMPARE(CallTrace(*f.Dialogs, d), calls);
         QVERIFY2(f.Dialogs->Failures.isEmpty(), qPrintable(f.Dialogs->Failures.join('\n')));
@@ -211,6 +238,75 @@ private slots:
             QVERIFY(!entry->text().endsWith("bad.mt2") && !entry->text().endsWith("locked.mt2"));
         f.Idle();
         QCOMPARE(w.StatusActivity->text(), QStringLiteral("Ready"));
+    }
+
+    // Commands that enter busy mode twice (a save or a password prompt inside a load, the
+    // reload after a failed open) give the focus back where it was.
+    void FocusComesBackAfterNestedBusyMode_data()
+    {
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("yes to save changes, then opened") << true << "M:6|F:good.mt2" << "good.mt2";
+        QTest::newRow("password-protected load") << false << "F:locked.mt2|P:other" << "locked.mt2";
+        QTest::newRow("failed open, previous reloaded") << false << "F:bad.mt2|S" << "named.mt2";
+    }
+    void FocusComesBackAfterNestedBusyMode()
+    {
+        QFETCH(bool, modified);
+        QFETCH(QString, script);
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        WriteDocFile(d + "/named.mt2", {"N1"});
+        WriteDocFile(d + "/good.mt2", {"G1"});
+        WriteDocFile(d + "/locked.mt2", {"L1"}, "other");
+        WriteBytes(d + "/bad.mt2", "no document");
+        MainFormFixture f;
+        TMainForm& w = *f.Form;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.OpenDocument(d + "/named.mt2");
+        w.Modified = modified;
+        f.Idle();
+        w.Tree->setFocus();
+        QCOMPARE(QApplication::focusWidget(), w.Tree);
+        Script(*f.Dialogs, script, d);
+        w.Control("Open")->trigger();
+        QVERIFY(f.Dialogs->AllAnswered());
+        QCOMPARE(Shown(w.DocumentName, d), name);
+        f.Idle();
+        QCOMPARE(QApplication::focusWidget(), w.Tree);
+    }
+
+    // Ctrl+S while a title is edited in place: the title is saved, and the tree has the focus
+    // after the save.
+    void SaveWhileEditingATitle()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("named.mt2");
+        WriteDocFile(path, {"N1"});
+        MainFormFixture f;
+        TMainForm& w = *f.Form;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.OpenDocument(path);
+        w.Modified = true;
+        f.Idle();
+        w.Tree->setFocus();
+        w.Control("EditTitle")->trigger();
+        QVERIFY(w.Tree->IsEditing());
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && w.Tree->isAncestorOf(editor));
+        QTest::keyClicks(editor, "Renamed");
+        QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!w.Tree->IsEditing());
+        QCOMPARE(FileTitles(path), QStringLiteral("Renamed|N1"));
+        QVERIFY(!w.Modified);
+        f.Idle();
+        QCOMPARE(QApplication::focusWidget(), w.Tree);
     }
 
     void ChosenNameAfterAppendingAsksBeforeReplacing()

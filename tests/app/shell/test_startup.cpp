@@ -1,9 +1,13 @@
 // Start-up, shutdown and the command line.
 #include "../MainFormFixture.h"
 
+#include "app/bookmarks/BookmarkBar.h"
 #include "platform/ui/TTimer.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QToolButton>
 #include <QLabel>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -99,6 +103,45 @@ private slots:
             QCOMPARE(w.Nodes().GetFirstNode()->Text(), QStringLiteral("My Notes"));
             QVERIFY(!w.Modified);
         }
+    }
+
+    // The bookmark bar of a document opened at start-up shows its tabs and the Mark button
+    // whole: the bar is as high as its group boxes need, also when filled before it is shown.
+    void BookmarkTabsOfAStartUpDocument()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("marked.mt2");
+        {
+            MainFormFixture f;
+            TTreeNode* a = f.AddChild(f.Root(), "Alpha");
+            TTreeNode* b = f.AddChild(f.Root(), "Beta");
+            f.Dialogs->AnswerInput(true, "Group");
+            f.Form->AddAGroupClick();
+            f.Nodes().SetSelected(a);
+            f.Form->MarkClick();
+            f.Nodes().SetSelected(b);
+            f.Form->MarkClick();
+            QVERIFY(f.Form->SaveDocument(path));
+        }
+        MainFormFixture f(TStartup{path, false});
+        TMainForm& w = *f.Form;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        f.Idle();
+        QApplication::processEvents();
+        const TBookmarkBar& bar = w.BookmarkBar;
+        QVERIFY(w.BookmarkPanel->isVisible());
+        QCOMPARE(bar.TabSet->Titles(), (QStringList{"Alpha", "Beta"}));
+        QVERIFY(bar.TabSet->isVisible());
+        QVERIFY(bar.TabSet->height() >= bar.TabSet->sizeHint().height());
+        QVERIFY(bar.TabSet->tabRect(0).height() > 0);
+        const QRect inside = bar.GroupBox3->contentsRect();
+        QVERIFY(inside.contains(bar.TabSet->geometry()));
+        QVERIFY(inside.contains(bar.Panel2->geometry()));
+        QVERIFY(QRect(QPoint(), bar.Panel2->size()).contains(bar.Mark1Button->geometry()));
+        const QRect groups = bar.GroupPanel->contentsRect();
+        QVERIFY(bar.MarkGroup->geometry().top() >= groups.top() && bar.MarkGroup->geometry().bottom() <= groups.bottom());
+        QVERIFY(w.BookmarkPanel->height() >= w.BookmarkPanel->sizeHint().height());
     }
 
     void QuitQuestion_data()

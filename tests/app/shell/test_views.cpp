@@ -130,6 +130,57 @@ private slots:
         QCOMPARE(A(f, "SwitchWindow")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Tab));
     }
 
+    // The bars hold their controls in the order of the layout (controls not built yet are skipped).
+    void BarsKeepTheirOrder_data()
+    {
+        QTest::addColumn<QString>("bar");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("file") << "ToolBar"
+                              << QStringList{"New1", "Open1", "Save1", "SetPassword1", "FindText1", "FindNextText1",
+                                             "ReplaceText1", "CopyAsLinkTarget2", "PasteLink2", "InsertObject2",
+                                             "TimeStamp1", "PrintNote2", "TemplateList", "ApplyTemplate1", "Preference1",
+                                             "ViewTreeBar1", "ViewEditBar1", "ViewBookmarkBar1", "ViewToolBar1", "Tray1",
+                                             "Help"};
+        QTest::newRow("tree") << "TreeBar"
+                              << QStringList{"AddAfter2", "AddAdChild2", "AddBefore2", "SelectTreeFont2", "TreeFontBold1",
+                                             "TreeFontItalic1", "TreeFontUnderline1", "TreeFontStrikeOut1", "TreeFontName",
+                                             "TreeFontColor", "TreeFontBackColor", "ChangeAttrWithChildren2",
+                                             "ExpandSelected2", "CollapseSelected2", "MoveUp2", "MoveDown2", "MoveLeft2",
+                                             "MoveRight2", "SortSelectedOneLevel2", "SortSelectedAllLevels2",
+                                             "DeleteSelected2", "DeleteChildren2"};
+        QTest::newRow("edit") << "EditBar"
+                              << QStringList{"EditCut2", "EditCopy2", "EditPaste2", "SelectFont1", "FontBold1",
+                                             "FontItalic1", "FontUnderline1", "FontStrikeOut1", "FontName", "FontColor",
+                                             "BackgroundColor", "FontSize", "FontSuperScript1", "FontSubScript1",
+                                             "FontLink1", "FontProtected1", "AlignLeft1", "AlignCenter1", "AlignRight1",
+                                             "Bullets1", "LoadFromFile2", "SaveToFile2"};
+    }
+    void BarsKeepTheirOrder()
+    {
+        QFETCH(QString, bar);
+        QFETCH(QStringList, order);
+        MainFormFixture f;
+        auto* toolBar = f.Form->findChild<QToolBar*>(bar);
+        QVERIFY(toolBar);
+        QStringList actual;
+        for (QAction* a : toolBar->actions()) {
+            if (a->isSeparator())
+                continue;
+            QWidget* w = toolBar->widgetForAction(a);
+            auto* button = qobject_cast<QToolButton*>(w);
+            const QString name = button && button->defaultAction() ? button->defaultAction()->objectName()
+                                                                   : (w ? w->objectName() : a->objectName());
+            if (order.contains(name))
+                actual << name;
+        }
+        QStringList expected;
+        for (const QString& name : order)
+            if (actual.contains(name))
+                expected << name;
+        QVERIFY2(actual.size() >= 2, qPrintable(actual.join(" ")));
+        QCOMPARE(actual, expected);
+    }
+
     // Every tool button shows an icon of its own: no button is text only, and two commands
     // never share a picture.
     void EveryToolButtonHasAnIconOfItsOwn()

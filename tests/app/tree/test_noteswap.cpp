@@ -2,6 +2,8 @@
 #include "../MainFormFixture.h"
 
 #include <QTextDocument>
+#include <QLabel>
+#include <QLineEdit>
 #include <QtTest>
 
 class TestNoteSwap : public QObject {
@@ -101,12 +103,47 @@ private slots:
         QVERIFY(NoteOf(c)->Marked);
     }
 
-    void EditingATitleMarksModified()
+    // A title typed into the tree's in-place editor: the document is modified, and the title
+    // shows what the file will hold (Windows-1252), with a notice when characters were replaced.
+    void EditingATitleInPlace_data()
     {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << "Renamed" << "Renamed";
+        QTest::newRow("Windows-1252 letters") << QString::fromUtf8("Café €5 Œuvre") << QString::fromUtf8("Café €5 Œuvre");
+        QTest::newRow("outside Windows-1252") << QString::fromUtf8("日記 Ωmega") << "?? ?mega";
+    }
+    void EditingATitleInPlace()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
         MainFormFixture f;
-        QString text = "Renamed";
-        f.Form->TreeEdited(f.Root(), text);
+        TTreeNode* a = f.AddChild(f.Root(), "A");
+        f.Form->show();
+        QApplication::setActiveWindow(f.Form.get());
+        QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
+        f.Nodes().SetSelected(a);
+        f.Form->Tree->setFocus();
+        f.Idle();
+        f.Form->Modified = false;
+        QTest::keyClick(f.Form->Tree, Qt::Key_F2);
+        QVERIFY(f.Form->Tree->IsEditing());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        editor->insert(typed);   // as an input method delivers it
+        QCOMPARE(editor->text(), typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!f.Form->Tree->IsEditing());
+        QCOMPARE(a->Text(), shown);
         QVERIFY(f.Form->Modified);
+        f.Idle();
+        const QString notice = QStringLiteral("Characters a title cannot hold became \"?\"");
+        QCOMPARE(f.Form->StatusActivity->text(), shown == typed ? QStringLiteral("Ready") : notice);
+        // The notice lasts until the next command.
+        f.Form->Control("CopyTitle")->trigger();
+        f.Idle();
+        QCOMPARE(f.Form->StatusActivity->text(), QStringLiteral("Ready"));
     }
 
     void FindNodeByIdIsPreOrder()

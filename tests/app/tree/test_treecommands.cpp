@@ -339,6 +339,33 @@ private slots:
         QVERIFY(f.Form->Tree->IsEditing());
     }
 
+    // A click on the selected note arms the in-place editor; a click into the editor before it
+    // opens takes the focus, and what is typed then goes into the note, not into the title.
+    void NoInPlaceEditAfterTheFocusLeft()
+    {
+        TreeShapeFixture f;
+        f.Build("A,B");
+        f.Form->show();
+        QApplication::setActiveWindow(f.Form.get());
+        QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
+        f.Nodes().SetSelected(f["A"]);
+        f.Form->Tree->setFocus();
+        f.Idle();
+        QTest::mouseClick(f.Form->Tree->viewport(), Qt::LeftButton, {}, f.Form->Tree->NodeRect(f["A"]).center());
+        QTest::mouseClick(f.Form->Note->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+        QVERIFY(f.Form->Note->hasFocus());
+        QTest::qWait(QApplication::doubleClickInterval() + 200);
+        QVERIFY(!f.Form->Tree->IsEditing());
+        QTest::keyClicks(QApplication::focusWidget(), "typed");
+        QCOMPARE(f["A"]->Text(), QStringLiteral("A"));
+        QCOMPARE(f.Form->Note->toPlainText(), QStringLiteral("typed"));
+
+        // With the focus still in the tree the click opens the editor as before.
+        f.Form->Tree->setFocus();
+        QTest::mouseClick(f.Form->Tree->viewport(), Qt::LeftButton, {}, f.Form->Tree->NodeRect(f["A"]).center());
+        QTRY_VERIFY(f.Form->Tree->IsEditing());
+    }
+
     void DoubleClickGoesToTheEditorFromALeaf()
     {
         TreeShapeFixture f;
