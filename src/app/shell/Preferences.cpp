@@ -107,8 +107,6 @@ void TMainForm::PreferenceClick()
     SetDialogParent(owner);
     if (result == QDialog::Accepted)
         ApplyOptionsForm(form);
-#if __has_include("app/interchange/Templates.h")
     RefreshTemplateList();   // the template folder may have changed
-#endif
     Modified = true;
 }

@@ -5,6 +5,7 @@
 #include "app/shell/OptionsForm.h"
 #include "platform/shell/LinkOpener.h"
 #include "platform/ui/DirectoryEdit.h"
+#include "platform/ui/DropDownComboBox.h"
 #include "platform/ui/TTimer.h"
 #include "platform/ui/UpDownEdit.h"
 
@@ -208,6 +209,28 @@ private slots:
             d.close();
         });
         CompareValues(WindowValues(*f.Form), before);
+    }
+
+    // After either answer the template list is filled from the template folder.
+    void TemplateListRefreshedAfterEitherAnswer()
+    {
+        MainFormFixture f;
+        QTemporaryDir first, second;
+        for (const QString& path : {first.filePath("a.txt"), second.filePath("b.rtf"), second.filePath("c.mc2")}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        f.Form->TemplateDir = first.path();
+        RunPreferences(f, [](TOptionsForm& d) { d.Cancel->click(); });
+        QCOMPARE(f.Form->TemplateDir, first.path() + "/");
+        QCOMPARE(f.Form->Templates.TemplateList->count(), 1);
+        RunPreferences(f, [&](TOptionsForm& d) {
+            d.TemplatePath->SetText(second.path());
+            d.OK->click();
+        });
+        QCOMPARE(f.Form->TemplateDir, second.path() + "/");
+        QCOMPARE(f.Form->Templates.TemplateList->count(), 2);
+        QVERIFY(f.Form->Control("ApplyTemplate1")->isEnabled());
     }
 
     void IndentThatIsNoWholeNumberOfZeroOrMoreKeepsTheDialogOpen_data()
