@@ -61,4 +61,5 @@ TControlRows InterchangeControlRows();
 TControlRows PrintControlRows();
 TControlRows TrayControlRows();
 TControlRows HelpControlRows();
+TControlRows EditorControlRows();
 TControlRows PreferenceControlRows();  // app/shell/Preferences.cpp
