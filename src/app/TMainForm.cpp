@@ -77,6 +77,9 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
     // Embedded objects and time stamps.
     for (auto&& more : {EditorObjectRows(), EditorTimeStampRows()})
         rows.insert(rows.end(), more.begin(), more.end());
+    // The preferences dialog.
+    for (auto&& more : {PreferenceControlRows()})
+        rows.insert(rows.end(), more.begin(), more.end());
     const TControlRows passwordRows = PasswordAutoSaveRows();
     rows.insert(rows.end(), passwordRows.begin(), passwordRows.end());
     BuildControls(rows);
