@@ -33,7 +33,7 @@ TControlRows PasswordAutoSaveRows()
                  &TMainForm::SetAutoSaveIntervalClick),
         Separator(QStringLiteral("#ToolBar"), 35),
         BarButton(QStringLiteral("SetPassword1"), QStringLiteral("#ToolBar"), 40, QStringLiteral("Set Password"),
-                  &TMainForm::SetPasswordClick, QStringLiteral("dialog-password")),
+                  &TMainForm::SetPasswordClick, QStringLiteral("object-locked")),
     };
 }
 

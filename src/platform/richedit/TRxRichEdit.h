@@ -175,6 +175,7 @@ private:
     QString PlainTextOf(int start, int end) const;
     int DocPosAt(const QPoint& viewportPos, bool exact) const;
     bool HandleEditingKey(QKeyEvent* e);
+    void SelectObjectAt(QMouseEvent* e);   // a click on an object selects it
 
     TRxTextAttributes CharAttributes{this};
     TRxParaAttributes ParaAttributes{this};

@@ -144,6 +144,7 @@ void TRxRichEdit::mousePressEvent(QMouseEvent* e)
     if (e->button() == Qt::LeftButton)
         PressLink = LinkAt(DocPosAt(PressPos, true));
     QTextEdit::mousePressEvent(e);
+    SelectObjectAt(e);
 }
 
 void TRxRichEdit::mouseMoveEvent(QMouseEvent* e)

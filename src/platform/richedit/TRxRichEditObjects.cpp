@@ -4,6 +4,7 @@
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/richedit/rtf/Rtf.h"
 
+#include <QMouseEvent>
 #include <QTextCursor>
 
 namespace {
@@ -81,4 +82,22 @@ bool TRxRichEdit::ReplaceObjectGroup(int pos, const QByteArray& group)
         }
     });
     return true;
+}
+
+void TRxRichEdit::SelectObjectAt(QMouseEvent* e)
+{
+    // Like a word processor: a click on an object selects it, so its commands find it; a click with
+    // Shift still extends the selection.
+    if ((e->button() != Qt::LeftButton && e->button() != Qt::RightButton) || (e->modifiers() & Qt::ShiftModifier))
+        return;
+    const int pos = DocPosAt(e->position().toPoint(), true);
+    if (pos < 0 || pos >= TextLength() || Doc->characterAt(pos) != QChar::ObjectReplacementCharacter ||
+        richedit::FormatAt(Doc, pos).objectType() != rtf::ObjectTextFormat)
+        return;
+    QTextCursor c = textCursor();
+    if (c.selectionStart() == pos && c.selectionEnd() == pos + 1)
+        return;
+    c.setPosition(pos);
+    c.setPosition(pos + 1, QTextCursor::KeepAnchor);
+    setTextCursor(c);
 }

@@ -194,6 +194,30 @@ private slots:
         QVERIFY(rtf::ReadObjectScale(GroupOf(found[0].Format)).X < 100);
     }
 
+    void ClickOnAPictureSelectsIt()
+    {
+        QTemporaryDir dir;
+        WriteFile(dir.filePath("p.png"), Encoded(TestImage(60, 40), "PNG"));
+        MainFormFixture f;
+        f.Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.Form.get()));
+        TRxRichEdit* note = f.Form->Note;
+        note->SetSelText(QStringLiteral("ab "));
+        f.Dialogs->AnswerFile(dir.filePath("p.png"));
+        f.Form->Control("InsertObject")->trigger();
+        QTextCursor c(note->document());
+        c.setPosition(3);
+        const QRect before = note->cursorRect(c);
+        const QPoint onPicture(before.x() + 45, before.bottom() - 10);
+        QTest::mouseClick(note->viewport(), Qt::LeftButton, {}, onPicture);
+        QCOMPARE(note->SelStart(), 3);
+        QCOMPARE(note->SelLength(), 1);
+        QCOMPARE(note->SelectedObject(), 3);
+        // A click on text places the caret as ever.
+        QTest::mouseClick(note->viewport(), Qt::LeftButton, {}, QPoint(before.x() - 3, before.bottom() - 3));
+        QCOMPARE(note->SelLength(), 0);
+    }
+
     void PasteSpecialRoundTrip_data()
     {
         QTest::addColumn<QString>("format");
