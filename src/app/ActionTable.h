@@ -55,6 +55,7 @@ TControlRows EditorTimeStampRows();  // app/editor/TimeStampCommands.cpp
 TControlRows ClipboardControlRows();
 TControlRows LinkControlRows();
 TControlRows TitleFormatRows();
+TControlRows TemplateControlRows();
 TControlRows SearchControlRows();
 TControlRows InterchangeControlRows();
 TControlRows PrintControlRows();

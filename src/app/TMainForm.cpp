@@ -70,7 +70,7 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
     BuildLayout();
     TControlRows rows = ShellControlRows();
     for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(), LinkControlRows(),
-                        TitleFormatRows(), ClipboardControlRows(), SearchControlRows(), InterchangeControlRows(),
+                        TitleFormatRows(), TemplateControlRows(), ClipboardControlRows(), SearchControlRows(), InterchangeControlRows(),
                         PrintControlRows(), TrayControlRows(), HelpControlRows()})
         rows.insert(rows.end(), more.begin(), more.end());
     // Embedded objects and time stamps.

@@ -7,6 +7,7 @@
 #include "app/bookmarks/BookmarkBar.h"
 #include "app/search/SearchState.h"
 #include "app/interchange/NoteInterchange.h"
+#include "app/interchange/Templates.h"
 #include "app/shell/SettingsValues.h"
 #include "app/editor/Printing.h"
 #include "app/shell/HelpState.h"
@@ -60,6 +61,9 @@ struct TStartup {
     QString CommandLine;     // tried as the path of the document to open
     bool HideAtStart = false;
 };
+
+// The local files a drop carries (file: URLs only), in its order.
+QStringList DroppedLocalFiles(const QMimeData* data);
 
 // Parses the program's arguments: "/hide" counts only as a whole argument; the other arguments,
 // joined by blanks, form the document path.
@@ -414,6 +418,16 @@ public:
     void CreateSearchWindows();     // the dialogs and the hidden result window, after start-up
     void HideResultForm();
     // ---- Single-note import and export (app/interchange/NoteImportExport.cpp) ---------------
+    // ---- Templates and dropped files (app/interchange/Templates.cpp, FileDrops.cpp) ----------
+    TTemplates Templates;
+    void RefreshTemplateList();
+    void TemplateListDropDown();
+    void TemplateListChange();
+    void ApplyTemplateClick();
+    void LocateTemplatePathClick();
+    void TreeDropFileTargetDrop();   // the first of Templates.DroppedFiles
+    bool IsNoteDrag(const QMimeData* data) const;
+
     TNoteInterchange Interchange;          // converter lists and the note's file dialogs
     void LoadFromFileClick();
     void SaveToFileClick();
@@ -460,6 +474,7 @@ private:
     friend class TCommandScope;
     void ToggleTitleStyle(int bit);
     void SetTitleColor(TColor color, bool back, bool focusTree);
+    bool FillTemplateList();
     void BuildLayout();
     void BuildControls(const TControlRows& rows);
     void BuildStatusBar();

@@ -82,6 +82,7 @@ void TMainForm::CreateSearchWindows()
     Search.ResultForm = new TResultForm(this);
     Search.ResultForm->OnLocate = [this] { RunCommand(&TMainForm::ResultListDblClick, nullptr); };
     Search.Body = new QTextDocument(this);
+    Search.Body->setUndoRedoEnabled(false);   // replacements there are never undone
 }
 
 void TMainForm::HideResultForm()

@@ -71,6 +71,7 @@ public:
         Body->setDefaultFont(F.Note->document()->defaultFont());
         Clock.start();
     }
+    ~TSearchWalk() { Body->clear(); }   // no copy of a body outlives the walk
 
     // Walks on from the selected note, which is not searched again; returns the note of the hit
     // that ended the walk (selected, its body in the editor), or nullptr when the end was reached.

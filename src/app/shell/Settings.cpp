@@ -108,7 +108,7 @@ void TMainForm::LoadSettings()
         interval = 600000;   // no interval at all, as a timer would take it
     Timer->SetInterval(interval / 60000 * 60000);
 
-    TemplateDir = reg.ReadString(QStringLiteral("Template Path"), ResourceDir());
+    TemplateDir = reg.ReadString(QStringLiteral("Template Path"), ResourcePath(QStringLiteral("templates")) + QLatin1Char('/'));
     ShowTipOnStart = reg.ReadBool(QStringLiteral("Show Tip On Start"), true);
     const int storedTip = reg.ReadInteger(QStringLiteral("Current Tip Number"), -1);
     Help.TipIndex = NextTipIndex(storedTip);

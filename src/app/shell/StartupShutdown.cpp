@@ -106,6 +106,7 @@ void TMainForm::FormCreate()
 
     // The notes clipboard lives in the user's private runtime folder, never in a shared one.
     TreeClipFile = TreeClipboardPath();
+    RefreshTemplateList();
     FillTreeFontNames();
     AddTrayIcon();
     Tree->setFocus();

@@ -29,14 +29,25 @@ QMimeData* TMainForm::TreeStartDrag()
 
 bool TMainForm::TreeDragOver(const QMimeData* data)
 {
+    return IsNoteDrag(data) || (!Busy() && !DroppedLocalFiles(data).isEmpty());
+}
+
+bool TMainForm::IsNoteDrag(const QMimeData* data) const
+{
     return !Busy() && Drag.Node && !Drag.Token.isEmpty() && data && data->hasFormat(NoteDragMimeType) &&
            data->data(NoteDragMimeType) == Drag.Token;
 }
 
 void TMainForm::TreeDragDrop(const QMimeData* data)
 {
-    if (!TreeDragOver(data))
+    if (!IsNoteDrag(data)) {
+        // Files from a file manager: handled as a command of their own once the drop is over.
+        Templates.DroppedFiles = DroppedLocalFiles(data);
+        if (!Templates.DroppedFiles.isEmpty())
+            QMetaObject::invokeMethod(this, [this] { RunCommand(&TMainForm::TreeDropFileTargetDrop, nullptr); },
+                                      Qt::QueuedConnection);
         return;
+    }
     TTreeNode* target = Tree->DropTarget();
     TTreeNode* dragged = Drag.Node;
     // Onto itself or into its own branch: nothing moves, nothing is written.

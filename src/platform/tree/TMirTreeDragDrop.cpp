@@ -40,6 +40,13 @@ bool TMirTree::AcceptDrag(QDropEvent* event)
         event->ignore();
         return false;
     }
+    // Files from elsewhere are copied, never moved: the file manager must keep its file. They go
+    // where the owner decides, so no item is marked as their target.
+    if (event->mimeData()->hasUrls()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return true;
+    }
     if (TTreeNode* node = GetNodeAt(event->position().toPoint()))
         SetDropTarget(node);
     event->setDropAction(Qt::MoveAction);

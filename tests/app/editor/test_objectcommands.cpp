@@ -94,7 +94,7 @@ private slots:
         for (int i = 0; i < 70000; ++i)
             binary.append(char((i * 31 + 7) % 256));
         QTest::newRow("other file") << "report.pdf" << binary << QSize() << false;
-        QTest::newRow("not a readable picture") << "broken.png" << QByteArray("\x89PNG\r\n\x1a\n garbage", 18) << QSize() << false;
+        QTest::newRow("not a readable picture") << "broken.png" << QByteArray("\x89PNG\r\n\x1a\n garbage") << QSize() << false;
         QTest::newRow("empty file") << "empty.txt" << QByteArray() << QSize() << false;
     }
     void InsertObjectRoundTrip()

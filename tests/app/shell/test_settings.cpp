@@ -37,7 +37,7 @@ QList<TValue> AllValues(const QString& docs)
         {"View BookmarkBar", Bool, false}, {"Change With Children", Bool, true},
         {"Enable Data Compression", Bool, false}, {"Auto Switch Toolbar", Bool, false},
         {"Auto Minimize At Startup", Bool, false}, {"Save Interval", Integer, 180000},
-        {"Template Path", String, QStringLiteral("/tmp/my templates, old")}, {"Show Tip On Start", Bool, false},
+        {"Template Path", String, QStringLiteral("/tmp/my templates, old/")}, {"Show Tip On Start", Bool, false},
         {"Current Tip Number", Integer, 6}, {"Auto URL Detection", Bool, false}, {"Word Wrap", Bool, false},
         {"Disable Links", Bool, true}, {"Print With Title", Bool, false},
         {"Note Font Name", String, QStringLiteral("Courier New")}, {"Note Font Size", Integer, 15},
@@ -122,7 +122,7 @@ private slots:
         QVERIFY(w.AutoMinimize);
         QVERIFY(w.ShowTipOnStart);
         QCOMPARE(w.Timer->Interval(), 600000);
-        QCOMPARE(w.TemplateDir, ResourceDir());
+        QCOMPARE(w.TemplateDir, ResourcePath(QStringLiteral("templates")) + QLatin1Char('/'));
         QCOMPARE(w.Help.TipIndex, 0);
         QVERIFY(w.Note->AutoURLDetect());
         QCOMPARE(w.Note->lineWrapMode(), QTextEdit::WidgetWidth);
@@ -179,7 +179,7 @@ private slots:
         QVERIFY(w.LinksDisabled);
         QVERIFY(!w.PrintTitleEnabled);
         QVERIFY(w.ChangeWithChildren);
-        QCOMPARE(w.TemplateDir, QStringLiteral("/tmp/my templates, old"));
+        QCOMPARE(w.TemplateDir, QStringLiteral("/tmp/my templates, old/"));
 
         dialogs->Answer(mrYes);
         QVERIFY(w.close());
@@ -249,7 +249,8 @@ private slots:
         ScriptedDialogsScope dialogs;
         QFile ini(TRegistry::Location());
         QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(QByteArray("\0\x01\xff[[[=\n\x80garbage", 20));
+        static const char garbage[] = "\0\x01\xff[[[=\n\x80garbage";
+        ini.write(garbage, sizeof garbage - 1);
         ini.close();
         {
             TMainForm w(TStartup{});
