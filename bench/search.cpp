@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int Rounds = 3;
+constexpr int Rounds = 5;   // best of each, the two timed in the same round
 
 // A body of about `bytes` of RTF: paragraphs of words with bold, italic and coloured runs, and
 // `word` once in the middle when it is not empty.
@@ -72,19 +72,15 @@ TTreeNode* AddNote(TMainForm& form, TTreeNode* parent, const QByteArray& body)
     return form.Nodes().AddChildObject(parent, QStringLiteral("Note %1").arg(note->ID), note);
 }
 
-// Best of the rounds, in nanoseconds, of reading every body into one document.
+// Nanoseconds of reading every body into one document, once.
 double ReadAll(const std::vector<QByteArray>& bodies)
 {
-    double best = 1e300;
     QTextDocument doc;
-    for (int r = 0; r < Rounds; ++r) {
-        QElapsedTimer t;
-        t.start();
-        for (const QByteArray& b : bodies)
-            rtf::ReadRtf(b, &doc);
-        best = std::min(best, double(t.nsecsElapsed()));
-    }
-    return best;
+    QElapsedTimer t;
+    t.start();
+    for (const QByteArray& b : bodies)
+        rtf::ReadRtf(b, &doc);
+    return double(t.nsecsElapsed());
 }
 
 // ---- (a) ----------------------------------------------------------------------------------
@@ -117,7 +113,7 @@ void BenchFindNext()
     root->Expand(false);
     form->Search.FindDialog->SetFindText(QStringLiteral("nowhere"));
 
-    double best = 1e300;
+    double best = 1e300, read = 1e300;
     for (int r = 0; r < Rounds; ++r) {
         form->Nodes().SetSelected(root);
         form->Note->SetSelStart(0);
@@ -129,8 +125,8 @@ void BenchFindNext()
         best = std::min(best, double(t.nsecsElapsed()));
         if (dialogs->Calls.empty() || dialogs->Calls.back().Text != QStringLiteral("Search reaches the end."))
             std::printf("the search did not reach the end!\n");
+        read = std::min(read, ReadAll(bodies));   // in the same round: the machine's load alike
     }
-    const double read = ReadAll(bodies);
     std::printf("(a) Find Next over %d notes, %.1f MB of RTF, no hit: %.0f ms; reading the bodies %.0f ms; "
                 "ratio %.2f (goal <= 1.2)\n",
                 Notes, double(total) / 1e6, best / 1e6, read / 1e6, best / read);
@@ -146,7 +142,7 @@ void BenchReplaceAll()
         bodies.push_back(Body(i, 10000, QStringLiteral("marker")));
 
     ScriptedDialogsScope dialogs;
-    double best = 1e300;
+    double best = 1e300, read = 1e300;
     for (int r = 0; r < Rounds; ++r) {
         auto form = ShownForm();
         TTreeNode* root = form->Nodes().GetFirstNode();
@@ -175,8 +171,8 @@ void BenchReplaceAll()
             left += NoteOf(n)->Content.contains("marker");
         if (left)
             std::printf("%d notes still hold the word!\n", left);
+        read = std::min(read, ReadAll(bodies));
     }
-    const double read = ReadAll(bodies);
     std::printf("(b) Replace All once in each of %d notes: %.0f ms; reading the bodies %.0f ms; ratio %.2f "
                 "(goal <= 2)\n",
                 Notes, best / 1e6, read / 1e6, best / read);

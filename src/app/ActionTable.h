@@ -61,3 +61,4 @@ TControlRows InterchangeControlRows();
 TControlRows PrintControlRows();
 TControlRows TrayControlRows();
 TControlRows HelpControlRows();
+TControlRows EditorControlRows();

@@ -71,7 +71,8 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
     TControlRows rows = ShellControlRows();
     for (auto&& more : {DocumentControlRows(), BookmarkControlRows(), TreeCommandRows(), LinkControlRows(),
                         TitleFormatRows(), TemplateControlRows(), ClipboardControlRows(), SearchControlRows(), InterchangeControlRows(),
-                        PrintControlRows(), TrayControlRows(), HelpControlRows()})
+                        PrintControlRows(), TrayControlRows(), HelpControlRows(),
+                        EditorControlRows()})
         rows.insert(rows.end(), more.begin(), more.end());
     // Embedded objects and time stamps.
     for (auto&& more : {EditorObjectRows(), EditorTimeStampRows()})
@@ -86,6 +87,7 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
     BuildBookmarkBar();
     BuildStatusBar();
     ConnectTreeEvents();
+    ConnectEditorEvents();
     for (int i = 0; i < 9; ++i)
         RecentFile[i] = Control(QStringLiteral("RecentFile%1").arg(i + 1));
     RecentFiles = Control(QStringLiteral("RecentFiles"));

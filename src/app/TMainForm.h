@@ -13,6 +13,7 @@
 #include "app/shell/HelpState.h"
 #include "app/tree/NoteDrag.h"
 #include "app/tree/TitleBar.h"
+#include "app/editor/EditBar.h"
 #include "app/editor/NoteLinks.h"
 #include "document/BookmarkTables.h"
 #include "platform/values/TColor.h"
@@ -38,6 +39,7 @@ class QPrinter;
 class QUrl;
 class QGroupBox;
 class QIODevice;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QMimeData;
@@ -441,6 +443,40 @@ public:
 
     // ---- Editor commands (app/editor/...) --------------------------------------------------
 
+    // ---- Editing and formatting (app/editor/EditCommands.cpp, FormatCommands.cpp, EditBar.cpp) -
+    TEditBarControls EditControls;   // the edit bar's boxes and colour buttons
+    void UndoClick();
+    void RedoClick();
+    void EditCutClick();
+    void EditCopyClick();
+    void EditPasteClick();
+    void SelectAllClick();
+    void WordWrapClick();
+    void SelectFontClick();
+    void FontBoldClick();
+    void FontItalicClick();
+    void FontUnderlineClick();
+    void FontStrikeOutClick();
+    void FontSuperScriptClick();
+    void FontSubScriptClick();
+    void FontLinkClick();
+    void FontProtectedClick();
+    void AlignLeftClick();
+    void AlignCenterClick();
+    void AlignRightClick();
+    void BulletsClick();
+    void FontNameChange();
+    void FontSizeChange();
+    void FontSizeExit();
+    void FontSizeKeyPress();         // the Enter key in the size box
+    void FontColorColorChange();
+    void BackgroundColorColorChange();
+    void FontColorMouseUp(Qt::MouseButton button);
+    void BackgroundColorMouseUp(Qt::MouseButton button);
+    void NoteKeyDown(QKeyEvent* e);
+    // The format controls from the selection, with UpdatingControls set (app/shell/CommandRefresh.cpp).
+    void UpdateEditFormatControls();
+
     // ---- Embedded objects and time stamps (app/editor/ObjectCommands.cpp, TimeStampCommands.cpp)
     void InsertObjectClick();
     void PasteSpecialClick();
@@ -481,6 +517,7 @@ private:
     void BuildBookmarkBar();
     void RecentFileClick(int index);
     void ConnectTreeEvents();             // app/tree/TreeCommands.cpp
+    void ConnectEditorEvents();           // app/editor/EditBar.cpp
     void RunCommand(TCommandHandler handler, QAction* sender);
     // app/interchange/NoteImportExport.cpp
     void LoadNoteBuiltIn();

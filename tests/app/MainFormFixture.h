@@ -20,6 +20,11 @@ struct SettingsIsolation {
     {
         TRegistry::SetLocation(Dir.filePath(QStringLiteral("settings.conf")));
         SetDefaultToolRunner([](const QString&, const QStringList&) { return true; });
+        // A new document at start, even once a guide document is installed (a first start
+        // would open it).
+        TRegistry reg;
+        reg.WriteString(QStringLiteral("Recent File 1"), QStringLiteral("Untitled"));
+        reg.Flush();
     }
     ~SettingsIsolation()
     {

@@ -6,7 +6,9 @@
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/tree/TMirTree.h"
 #include "platform/tree/TTreeNode.h"
+#include "platform/ui/ColorButton.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
@@ -39,8 +41,57 @@ void TMainForm::UpdateEditCommands()
     SetText(StatusLineCount, QStringLiteral("%1 Line(s)").arg(lines));
 
     UpdatingControls = true;
+    UpdateEditFormatControls();
     SetEnabled({"SaveToFile", "SaveToFile1"}, lines > 0);
     UpdatingControls = false;
+}
+
+// ---- The edit bar's and the Format menu's controls, from the selection ----------------------
+void TMainForm::UpdateEditFormatControls()
+{
+    TRxTextAttributes& a = Note->SelAttributes();
+    const int style = a.Style();
+    SetChecked({"FontBold", "FontBold1"}, style & fsBold);
+    SetChecked({"FontItalic", "FontItalic1"}, style & fsItalic);
+    SetChecked({"FontUnderline", "FontUnderline1"}, style & fsUnderline);
+    SetChecked({"FontStrikeOut", "FontStrikeOut1"}, style & fsStrikeOut);
+    const int script = a.SubscriptStyle();
+    SetChecked({"FontSuperScript", "FontSuperScript1"}, script == 2);
+    SetChecked({"FontSubScript", "FontSubScript1"}, script == 1);
+    SetChecked({"FontLink", "FontLink1"}, a.Link());
+    SetChecked({"FontProtected", "FontProtected1"}, a.Protected());
+
+    // The alignments are radio groups: checking one releases the others; justified text leaves
+    // all three as they were.
+    switch (Note->Paragraph().Alignment()) {
+    case 0: SetChecked({"AlignLeft", "AlignLeft1"}, true); break;
+    case 1: SetChecked({"AlignRight", "AlignRight1"}, true); break;
+    case 2: SetChecked({"AlignCenter", "AlignCenter1"}, true); break;
+    default: break;
+    }
+    SetChecked({"Bullets", "Bullets1"}, Note->Paragraph().Numbering() != 0);
+
+    if (FontName && !FontName->view()->isVisible()) {
+        const QString name = a.Name();
+        // The shown item is the usual answer; the list is searched only when it is not.
+        if (FontName->currentText().compare(name, Qt::CaseInsensitive) != 0 && name != EditControls.FontNameMiss) {
+            const int index = FontName->findText(name, Qt::MatchFixedString);
+            if (index >= 0)
+                FontName->setCurrentIndex(index);
+            EditControls.FontNameMiss = index >= 0 ? QString() : name;
+        }
+    }
+    if (EditControls.FontColor)
+        EditControls.FontColor->SetColor(a.Color());
+    if (EditControls.BackgroundColor)
+        EditControls.BackgroundColor->SetColor(a.BackColor());
+    if (QComboBox* size = EditControls.FontSize) {
+        // A size being typed stays until it is taken or refused.
+        const QString text = QString::number(a.Size());
+        if (!EditControls.FontSizeTyped && size->currentText() != text)
+            size->setEditText(text);
+    }
+    SetChecked({"WordWrap", "WordWrap1"}, Note->lineWrapMode() != QTextEdit::NoWrap);
 }
 
 void TMainForm::UpdateTreeCommands()

@@ -8,6 +8,7 @@
 #include "platform/tree/TMirTree.h"
 #include "platform/tree/TTreeNode.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FontNames.h"
 #include "platform/ui/IdleDriver.h"
 #include "app/LastResort.h"
 #include "app/ResourcePaths.h"
@@ -44,7 +45,8 @@ void TMainForm::InitNoteEditor()
     LoadingNote = false;
     if (FontName) {
         FontName->clear();
-        FontName->addItems(QFontDatabase::families());
+        FontName->addItems(ScreenFontNames());
+        FontName->setCurrentIndex(-1);   // until the refresh finds the selection's font
     }
 }
 

@@ -114,8 +114,10 @@ TTreeNode* TMainForm::FindNodeByID(std::int32_t id, TTreeNode* start) const
 
 void TMainForm::NoteChange()
 {
-    if (!LoadingNote)
-        Modified = true;
+    // Attribute-only changes arrive here too, so formatting marks the document modified.
+    if (Searching || LoadingNote || Modified)
+        return;
+    Modified = true;
 }
 
 void TMainForm::NoteProtectChange(int, int, bool& allow)

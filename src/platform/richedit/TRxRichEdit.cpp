@@ -160,6 +160,8 @@ bool TRxRichEdit::event(QEvent* e)
 
 void TRxRichEdit::keyPressEvent(QKeyEvent* e)
 {
+    if (OnKeyDown)
+        OnKeyDown(e);
     if (e->key() == Qt::Key_Insert && !(e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier))) {
         SetOverwriteMode(!overwriteMode());
         e->accept();

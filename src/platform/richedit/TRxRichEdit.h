@@ -17,6 +17,7 @@
 class QIODevice;
 class QPainter;
 class QPrinter;
+class QKeyEvent;
 class QKeySequence;
 class TRichEditDocument;
 class TRichEditObjectHandler;
@@ -135,6 +136,8 @@ public:
     // Keys the window's actions own; unset: any enabled window or application shortcut of an
     // action in this window.
     std::function<bool(const QKeySequence&)> IsWindowShortcut;
+    // Sees every key before the editor handles it; it cannot consume the key.
+    std::function<void(QKeyEvent*)> OnKeyDown;
 
     // --- printing (TRxRichEditPrint.cpp): one job, objects drawn; false with LastError when the
     // printer could not start or failed.

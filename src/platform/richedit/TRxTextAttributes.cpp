@@ -115,6 +115,11 @@ TColor TRxTextAttributes::Color() const
 
 void TRxTextAttributes::SetColor(TColor color)
 {
+    // The window text colour is the automatic colour: the text follows the editor's own.
+    if (color == clWindowText) {
+        ApplyChar(Edit, [](QTextCharFormat& f) { f.clearForeground(); });
+        return;
+    }
     const QColor c = ColorToQColor(color, Edit->palette());
     ApplyChar(Edit, [&](QTextCharFormat& f) { f.setForeground(c); });
 }
@@ -129,6 +134,11 @@ TColor TRxTextAttributes::BackColor() const
 
 void TRxTextAttributes::SetBackColor(TColor color)
 {
+    // The window colour is no highlight at all.
+    if (color == clWindow) {
+        ApplyChar(Edit, [](QTextCharFormat& f) { f.clearBackground(); });
+        return;
+    }
     const QColor c = ColorToQColor(color, Edit->palette());
     ApplyChar(Edit, [&](QTextCharFormat& f) { f.setBackground(c); });
 }

@@ -19,9 +19,9 @@ public:
     int Style() const; // fsBold 1, fsItalic 2, fsUnderline 4, fsStrikeOut 8
     void SetStyle(int style);
     TColor Color() const; // the editor's text colour when unset
-    void SetColor(TColor color);
+    void SetColor(TColor color);   // clWindowText: automatic (no colour of its own)
     TColor BackColor() const; // the editor's background when unset
-    void SetBackColor(TColor color);
+    void SetBackColor(TColor color); // clWindow: automatic (no highlight)
     int SubscriptStyle() const; // 0 none, 1 subscript, 2 superscript
     void SetSubscriptStyle(int style);
     bool Link() const;

@@ -1,5 +1,6 @@
 #include "platform/ui/ColorButton.h"
 
+#include "platform/shell/ThemeIcons.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
@@ -118,7 +119,7 @@ void TColorButton::UpdateFace()
 {
     const QSize size = iconSize().isValid() ? iconSize() : QSize(16, 16);
     const QColor color = Shown(FColor);
-    const QIcon themed = FIconName.isEmpty() ? QIcon() : QIcon::fromTheme(FIconName);
+    const QIcon themed = FIconName.isEmpty() ? QIcon() : ThemeIcon(FIconName);
     if (themed.isNull()) {
         setIcon(QIcon(SwatchPixmap(color, size)));
         return;

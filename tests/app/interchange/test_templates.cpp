@@ -26,6 +26,7 @@ void WriteFile(const QString& path, const QByteArray& bytes)
 void WriteClip(TMainForm& form, const QString& path)
 {
     TTreeNodes scratch;
+    scratch.OnDeletion = [](TTreeNode* n) { delete NoteOf(n); };   // the records go with their nodes
     auto* p = new CNote;
     p->ID = 70;
     auto* q = new CNote;

@@ -103,8 +103,10 @@ class TestSettings : public QObject {
 private slots:
     void FirstStartTakesTheDefaults()
     {
-        MainFormFixture f;
-        TMainForm& w = *f.Form;
+        SettingsIsolation settings;
+        QVERIFY(QFile::remove(TRegistry::Location()));   // no settings file at all
+        ScriptedDialogsScope dialogs;
+        TMainForm w(TStartup{});
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -136,10 +138,9 @@ private slots:
         QVERIFY(w.Tree->rootIsDecorated());
         QVERIFY(w.Settings.ShowButtons);
         QCOMPARE(w.Tree->indentation(), 20);
-        // The guide document is the oldest entry, below the new document (while it exists).
-        QCOMPARE(w.RecentFile[0]->text(), QStringLiteral("Untitled"));
-        if (QFileInfo::exists(ResourcePath("Guide.MT2")))
-            QCOMPARE(w.RecentFile[1]->text(), ResourcePath("Guide.MT2"));
+        // A first start opens the guide document when it is installed, else a new document.
+        const QString guide = ResourcePath("Guide.MT2");
+        QCOMPARE(w.DocumentName, QFileInfo::exists(guide) ? guide : QStringLiteral("Untitled"));
     }
 
     // Every value is read into the window and written back unchanged at close.

@@ -1,0 +1,270 @@
+// The Format menu and the edit bar's format controls: character styles, script, link, protected
+// text, font, size, colours, alignment and bullets of the selection. Each does nothing while the
+// idle refresh is setting the controls (UpdatingControls).
+#include "app/TMainForm.h"
+
+#include "platform/richedit/TRxRichEdit.h"
+#include "platform/ui/ColorButton.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QTextCursor>
+
+namespace {
+
+constexpr TColor PureBlue = 0xFF0000; // 0x00BBGGRR
+constexpr TColor PureRed = 0x0000FF;
+
+// The changes of one command become one undo step.
+class TEditBlock {
+public:
+    explicit TEditBlock(TRxRichEdit* edit) : FCursor(edit->document()) { FCursor.beginEditBlock(); }
+    ~TEditBlock() { FCursor.endEditBlock(); }
+    TEditBlock(const TEditBlock&) = delete;
+    TEditBlock& operator=(const TEditBlock&) = delete;
+private:
+    QTextCursor FCursor;
+};
+
+// A size box text as a size: a whole number of 0 or more, else -1.
+int SizeOf(const QString& text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok, 10);
+    return ok && n >= 0 ? n : -1;
+}
+
+
+void ToggleStyle(TMainForm* f, int bit)
+{
+    if (f->UpdatingControls)
+        return;
+    TRxTextAttributes& a = f->Note->SelAttributes();
+    a.SetStyle(a.Style() ^ bit);
+    f->FocusNote();
+}
+
+void SetAlignment(TMainForm* f, int alignment)
+{
+    if (f->UpdatingControls)
+        return;
+    f->Note->Paragraph().SetAlignment(alignment);
+    f->FocusNote();
+}
+} // namespace
+
+void TMainForm::FontBoldClick() { ToggleStyle(this, fsBold); }
+void TMainForm::FontItalicClick() { ToggleStyle(this, fsItalic); }
+void TMainForm::FontUnderlineClick() { ToggleStyle(this, fsUnderline); }
+void TMainForm::FontStrikeOutClick() { ToggleStyle(this, fsStrikeOut); }
+
+void TMainForm::FontSuperScriptClick()
+{
+    if (UpdatingControls)
+        return;
+    TRxTextAttributes& a = Note->SelAttributes();
+    a.SetSubscriptStyle(a.SubscriptStyle() == 2 ? 0 : 2);
+    FocusNote();
+}
+
+void TMainForm::FontSubScriptClick()
+{
+    if (UpdatingControls)
+        return;
+    TRxTextAttributes& a = Note->SelAttributes();
+    a.SetSubscriptStyle(a.SubscriptStyle() == 1 ? 0 : 1);
+    FocusNote();
+}
+
+void TMainForm::AlignLeftClick() { SetAlignment(this, 0); }
+void TMainForm::AlignCenterClick() { SetAlignment(this, 2); }
+void TMainForm::AlignRightClick() { SetAlignment(this, 1); }
+
+void TMainForm::BulletsClick()
+{
+    if (UpdatingControls)
+        return;
+    TRxParaAttributes& p = Note->Paragraph();
+    p.SetNumbering(p.Numbering() == 1 ? 0 : 1);
+    FocusNote();
+}
+
+void TMainForm::FontLinkClick()
+{
+    if (UpdatingControls)
+        return;
+    TRxTextAttributes& a = Note->SelAttributes();
+    {
+        TEditBlock block(Note);
+        a.SetLink(!a.Link());
+        if (a.Link()) {
+            a.SetColor(PureBlue);
+            a.SetStyle(a.Style() | fsUnderline);
+        } else {
+            a.SetColor(Note->DefaultTextColor());
+            a.SetStyle(a.Style() & ~fsUnderline);
+        }
+    }
+    FocusNote();
+}
+
+void TMainForm::FontProtectedClick()
+{
+    if (UpdatingControls)
+        return;
+    // The menu item's check says whether the selection is protected. Chosen from the menu, the
+    // item has just switched its own check.
+    QAction* item = Control(QStringLiteral("FontProtected"));
+    bool checked = item && item->isChecked();
+    if (item && CommandSender() == item)
+        checked = !checked;
+    TRxTextAttributes& a = Note->SelAttributes();
+    AllowProtectChange = true;
+    {
+        TEditBlock block(Note);
+        if (checked) {
+            a.SetColor(Note->DefaultTextColor());
+            a.SetProtected(false);
+        } else {
+            a.SetColor(PureRed);
+            a.SetProtected(true);
+        }
+    }
+    AllowProtectChange = false;
+    FocusNote();
+}
+
+void TMainForm::SelectFontClick()
+{
+    if (UpdatingControls)
+        return;
+    if (Dialogs().ChooseFont(FontDialogFont)) {
+        TRxTextAttributes& a = Note->SelAttributes();
+        {
+            TEditBlock block(Note);
+            a.SetName(FontDialogFont.Name);
+            a.SetColor(FontDialogFont.Color);
+            a.SetSize(FontDialogFont.Size);
+            int style = a.Style();
+            for (int bit : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
+                style = (FontDialogFont.Style & bit) ? (style | bit) : (style & ~bit);
+            a.SetStyle(style);
+        }
+        Modified = true;
+    }
+    FocusNote();
+}
+
+void TMainForm::FontNameChange()
+{
+    if (UpdatingControls || !FontName)
+        return;
+    const int index = FontName->currentIndex();
+    if (index < 0)
+        return;
+    Note->SelAttributes().SetName(FontName->itemText(index));
+    Modified = true;
+    FocusNote();
+}
+
+// ---- the size box
+
+namespace {
+// "Wrong font size", the focus back in the box; the next refresh shows the real size again.
+void RejectFontSize(TMainForm* f, QComboBox* box)
+{
+    f->EditControls.FontSizeChecking = true;
+    Dialogs().ShowMessage(QStringLiteral("Wrong font size"));
+    f->EditControls.FontSizeChecking = false;
+    f->EditControls.FontSizeTyped = false;
+    box->setFocus();
+}
+} // namespace
+
+void TMainForm::FontSizeChange()
+{
+    QComboBox* box = EditControls.FontSize;
+    if (UpdatingControls || !box)
+        return;
+    const int size = SizeOf(box->currentText());
+    if (size < 0) {
+        RejectFontSize(this, box);
+        return;
+    }
+    EditControls.FontSizeTyped = false;
+    FocusNote();
+    Note->SelAttributes().SetSize(size);
+}
+
+void TMainForm::FontSizeExit()
+{
+    QComboBox* box = EditControls.FontSize;
+    if (UpdatingControls || !box)
+        return;
+    // Only a typed size is taken on leaving; a picked one counted when it was picked, and a box
+    // merely passed through must not give a mixed selection the size of its first character.
+    if (!EditControls.FontSizeTyped)
+        return;
+    const int size = SizeOf(box->currentText());
+    if (size < 0) {
+        RejectFontSize(this, box);
+        return;
+    }
+    EditControls.FontSizeTyped = false;
+    Note->SelAttributes().SetSize(size);
+}
+
+void TMainForm::FontSizeKeyPress()
+{
+    // Enter: the size the box shows, typed or not.
+    QComboBox* box = EditControls.FontSize;
+    if (!box)
+        return;
+    const int size = SizeOf(box->currentText());
+    if (size < 0) {
+        RejectFontSize(this, box);
+        return;
+    }
+    EditControls.FontSizeTyped = false;
+    FocusNote();
+    Note->SelAttributes().SetSize(size);
+}
+
+// ---- colours
+
+void TMainForm::FontColorColorChange()
+{
+    if (UpdatingControls || !EditControls.FontColor)
+        return;
+    Note->SelAttributes().SetColor(EditControls.FontColor->Color());
+    Modified = true;
+    FocusNote();
+}
+
+void TMainForm::BackgroundColorColorChange()
+{
+    if (UpdatingControls || !EditControls.BackgroundColor)
+        return;
+    Note->SelAttributes().SetBackColor(EditControls.BackgroundColor->Color());
+    Modified = true;
+    FocusNote();
+}
+
+void TMainForm::FontColorMouseUp(Qt::MouseButton button)
+{
+    if (UpdatingControls || button != Qt::RightButton)
+        return;
+    Note->SelAttributes().SetColor(Note->DefaultTextColor());
+    Modified = true;
+    FocusNote();
+}
+
+void TMainForm::BackgroundColorMouseUp(Qt::MouseButton button)
+{
+    if (UpdatingControls || button != Qt::RightButton)
+        return;
+    Note->SelAttributes().SetBackColor(Note->BackgroundColor());
+    Modified = true;
+    FocusNote();
+}
