@@ -510,6 +510,7 @@ private:
     friend class TCommandScope;
     void ToggleTitleStyle(int bit);
     void SetTitleColor(TColor color, bool back, bool focusTree);
+    void ChooseTitleColor(bool back);
     bool FillTemplateList();
     void BuildLayout();
     void BuildControls(const TControlRows& rows);

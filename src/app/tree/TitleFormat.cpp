@@ -272,23 +272,15 @@ void TMainForm::TreeFontBackColorMouseUp(Qt::MouseButton button)
         SetTitleColor(TreeColor, true, true);
 }
 
-void TMainForm::TreeForeColorClick()
+void TMainForm::ChooseTitleColor(bool back)
 {
-    if (!SelectedNote())
-        return;
-    if (!Dialogs().ChooseColor(ColorDialogColor))
-        return;
-    SetTitleColor(ColorDialogColor, false, false);
+    // A cancelled dialog changes nothing, Modified included; the focus stays where it is.
+    if (SelectedNote() && Dialogs().ChooseColor(ColorDialogColor))
+        SetTitleColor(ColorDialogColor, back, false);
 }
 
-void TMainForm::TreeBackColorClick()
-{
-    if (!SelectedNote())
-        return;
-    if (!Dialogs().ChooseColor(ColorDialogColor))
-        return;
-    SetTitleColor(ColorDialogColor, true, false);
-}
+void TMainForm::TreeForeColorClick() { ChooseTitleColor(false); }
+void TMainForm::TreeBackColorClick() { ChooseTitleColor(true); }
 
 void TMainForm::TreeFontNameChange(int index)
 {

@@ -3,6 +3,7 @@
 
 #include "platform/ui/ChooseForm.h"
 #include "platform/ui/EnterPassword.h"
+#include "platform/ui/FontDialog.h"
 #include "platform/ui/ObjectPropertiesForm.h"
 #include "platform/ui/TimeStampForm.h"
 
@@ -94,13 +95,7 @@ public:
 
     bool ChooseFont(TFontValue& font) override
     {
-        bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, font.ToQFont(), DialogParent());
-        if (ok) {
-            const TColor color = font.Color;
-            font = TFontValue::FromQFont(f, color);
-        }
-        return ok;
+        return ExecFontDialog(font, DialogParent());
     }
 
     bool ChooseColor(TColor& color) override

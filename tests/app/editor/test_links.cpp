@@ -2,6 +2,7 @@
 #include "../MainFormFixture.h"
 #include "app/editor/NoteLinks.h"
 #include "platform/richedit/TRxTextAttributes.h"
+#include "OpenerRecorder.h"
 #include "platform/shell/LinkOpener.h"
 
 #include <QBuffer>
@@ -9,20 +10,6 @@
 #include <QtTest>
 
 namespace {
-// Records what would have gone to the desktop.
-struct OpenerRecorder {
-    QList<QUrl> Opened;
-    TDesktopOpener Previous;
-    OpenerRecorder()
-    {
-        Previous = SetDesktopOpener([this](const QUrl& u) {
-            Opened << u;
-            return true;
-        });
-    }
-    ~OpenerRecorder() { SetDesktopOpener(Previous); }
-};
-
 // A body of the given lines for the note, typed as a user would.
 void Type(TMainForm* form, const QString& text)
 {

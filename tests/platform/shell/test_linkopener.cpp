@@ -1,4 +1,5 @@
 // Other links than note links: what goes to the desktop, what is asked first, what never runs.
+#include "OpenerRecorder.h"
 #include "platform/shell/LinkOpener.h"
 #include "platform/ui/ScriptedDialogs.h"
 
@@ -7,19 +8,6 @@
 #include <QtTest>
 
 namespace {
-struct OpenerRecorder {
-    QList<QUrl> Opened;
-    TDesktopOpener Previous;
-    OpenerRecorder()
-    {
-        Previous = SetDesktopOpener([this](const QUrl& u) {
-            Opened << u;
-            return true;
-        });
-    }
-    ~OpenerRecorder() { SetDesktopOpener(Previous); }
-};
-
 QString Write(const QString& path, const QByteArray& bytes, bool executable = false)
 {
     QFile f(path);

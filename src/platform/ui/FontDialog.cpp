@@ -1,0 +1,43 @@
+#include "platform/ui/FontDialog.h"
+
+#include "platform/ui/ColorButton.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+bool ExecFontDialog(TFontValue& font, QWidget* parent)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Font"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* chooser = new QFontDialog(font.ToQFont(), &dialog);
+    chooser->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    chooser->setWindowFlags(Qt::Widget);   // a part of this dialog, not a window of its own
+    layout->addWidget(chooser);
+
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(QStringLiteral("&Color:"), &dialog);
+    auto* color = new TColorButton(&dialog);
+    color->setObjectName(QStringLiteral("FontDialogColor"));
+    color->setIconSize(QSize(32, 16));
+    color->SetColor(font.Color);
+    label->setBuddy(color);
+    row->addWidget(label);
+    row->addWidget(color);
+    row->addStretch(1);
+    layout->addLayout(row);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    font = TFontValue::FromQFont(chooser->currentFont(), color->Color());
+    return true;
+}
