@@ -62,3 +62,4 @@ TControlRows PrintControlRows();
 TControlRows TrayControlRows();
 TControlRows HelpControlRows();
 TControlRows EditorControlRows();
+TControlRows PreferenceControlRows();  // app/shell/Preferences.cpp

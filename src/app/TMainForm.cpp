@@ -77,6 +77,9 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
     // Embedded objects and time stamps.
     for (auto&& more : {EditorObjectRows(), EditorTimeStampRows()})
         rows.insert(rows.end(), more.begin(), more.end());
+    // The preferences dialog.
+    for (auto&& more : {PreferenceControlRows()})
+        rows.insert(rows.end(), more.begin(), more.end());
     const TControlRows passwordRows = PasswordAutoSaveRows();
     rows.insert(rows.end(), passwordRows.begin(), passwordRows.end());
     BuildControls(rows);
@@ -106,8 +109,11 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(par
 
 TMainForm::~TMainForm()
 {
-    // Focus changes while the children are destroyed must not reach the handlers.
+    // Focus changes while the children are destroyed must not reach the handlers, nor the
+    // signals children send then (a box that loses the focus reports its text).
     disconnect(qApp, nullptr, this, nullptr);
+    for (QObject* child : findChildren<QObject*>())
+        disconnect(child, nullptr, this, nullptr);
     // The tree's records go with their nodes, through the deletion handler.
     if (Tree)
         Nodes().Clear();

@@ -48,6 +48,7 @@ class QTabBar;
 class QToolBar;
 class QToolButton;
 class TMirTree;
+class TOptionsForm;
 class TRxRichEdit;
 class TTreeNode;
 class TTreeNodes;
@@ -257,6 +258,11 @@ public:
     void ViewStatusBarClick();
     void AutoSwitchToolbarClick();
     void SwitchWindowClick();
+
+    // ---- Preferences dialog (app/shell/Preferences.cpp, the dialog in OptionsForm.cpp) ---------
+    void PreferenceClick();
+    void FillOptionsForm(TOptionsForm& form);         // the dialog's values from the window
+    void ApplyOptionsForm(const TOptionsForm& form);  // what OK applies, in the dialog's order
 
     // ---- Tray icon (app/shell/Tray.cpp) ---------------------------------------------------------
     TTrayHost* TrayIcon = nullptr;

@@ -137,7 +137,7 @@ void TMainForm::LoadSettings()
 
     Tree->SetShowLines(reg.ReadBool(QStringLiteral("Show Lines"), true));
     Tree->setRootIsDecorated(reg.ReadBool(QStringLiteral("Show Root"), true));
-    Settings.ShowButtons = reg.ReadBool(QStringLiteral("Show Buttons"), true);
+    Tree->SetShowButtons(reg.ReadBool(QStringLiteral("Show Buttons"), true));
     const int indent = reg.ReadInteger(QStringLiteral("Tree Indent"), 20);
     Tree->setIndentation(indent >= 0 && indent <= 1000 ? indent : 20);
 }
@@ -200,7 +200,7 @@ void TMainForm::SaveSettings()
 
     reg.WriteBool(QStringLiteral("Show Lines"), Tree->ShowLines());
     reg.WriteBool(QStringLiteral("Show Root"), Tree->rootIsDecorated());
-    reg.WriteBool(QStringLiteral("Show Buttons"), Settings.ShowButtons);
+    reg.WriteBool(QStringLiteral("Show Buttons"), Tree->ShowButtons());
     reg.WriteInteger(QStringLiteral("Tree Indent"), Tree->indentation());
     reg.Flush();
 }

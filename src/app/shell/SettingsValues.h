@@ -1,7 +1,6 @@
 #pragma once
 // Settings that the window keeps for controls not built yet; read at start, written at close.
 struct TSettingsValues {
-    bool ShowButtons = true;   // "Show Buttons": the tree's expand and collapse buttons
     // The splitters' first widths as last laid out: a splitter never shown (the bookmark bar
     // hidden) has no width of its own to write back.
     int TreeWidth = 180;

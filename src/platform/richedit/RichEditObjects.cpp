@@ -82,8 +82,12 @@ QByteArray PictureRtfGroup(const QImage& image)
     return out;
 }
 
-void InsertPictureObject(QTextCursor& cursor, const QImage& image)
+void InsertPictureObject(QTextCursor& cursor, const QImage& pasted)
 {
+    // A picture the reader would refuse to decode on reopen is made smaller now.
+    const QImage image = qint64(pasted.width()) * pasted.height() > 40'000'000
+                             ? pasted.scaled(8000, 5000, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                             : pasted;
     QTextCharFormat f = cursor.charFormat();
     f.setObjectType(rtf::ObjectTextFormat);
     f.setProperty(rtf::PropObjectRtf, PictureRtfGroup(image));

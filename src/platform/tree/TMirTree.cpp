@@ -79,6 +79,33 @@ void TMirTree::SetDropTarget(TTreeNode* node)
     viewport()->update(NodeRect(node));
 }
 
+void TMirTree::SetShowButtons(bool show)
+{
+    if (show == FShowButtons)
+        return;
+    FShowButtons = show;
+    viewport()->update();
+}
+
+void TMirTree::mousePressEvent(QMouseEvent* event)
+{
+    // With the buttons hidden, a click where a button would be neither expands nor collapses.
+    if (!FShowButtons && event->button() == Qt::LeftButton) {
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (index.isValid() && model()->hasChildren(index)) {
+            const QRect item = visualRect(index);
+            const int x = event->position().toPoint().x();
+            const bool onButton = isRightToLeft() ? x > item.right() && x <= item.right() + indentation()
+                                                  : x < item.left() && x >= item.left() - indentation();
+            if (onButton) {
+                event->accept();
+                return;
+            }
+        }
+    }
+    QTreeView::mousePressEvent(event);
+}
+
 void TMirTree::SetShowLines(bool show)
 {
     if (show == FShowLines)
@@ -125,7 +152,9 @@ void TMirTree::drawBranches(QPainter* painter, const QRect& rect, const QModelIn
         }
         painter->restore();
     }
-    QTreeView::drawBranches(painter, rect, index);
+    // The style draws nothing there but the expand buttons.
+    if (FShowButtons)
+        QTreeView::drawBranches(painter, rect, index);
 }
 
 const QFont& TMirTree::DrawQFont() const

@@ -38,6 +38,10 @@ public:
     // Dotted lines joining each item to its parent and siblings (on by default).
     bool ShowLines() const { return FShowLines; }
     void SetShowLines(bool show);
+    // The expand and collapse buttons beside items with children (on by default). Without them
+    // a double click or the keys still expand and collapse.
+    bool ShowButtons() const { return FShowButtons; }
+    void SetShowButtons(bool show);
     using QTreeView::edit;
 
     // The node highlighted as the target of a drag (nullptr: none). Cleared when it is deleted.
@@ -72,6 +76,7 @@ protected:
                                                          const QEvent* event = nullptr) const override;
     void changeEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
     void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
@@ -89,6 +94,7 @@ private:
     TMirTreeDelegate* FDelegate = nullptr;
     TTreeNode* FDropTarget = nullptr;
     bool FShowLines = true;
+    bool FShowButtons = true;
     int FSyncing = 0;                   // > 0 while the view is set from the layer
     bool FEditRequested = false;        // the layer's EditText is opening the editor
     struct TDrawFontEntry {

@@ -136,7 +136,7 @@ private slots:
         QCOMPARE(w.TreeColor, clWindow);
         QVERIFY(w.Tree->ShowLines());
         QVERIFY(w.Tree->rootIsDecorated());
-        QVERIFY(w.Settings.ShowButtons);
+        QVERIFY(w.Tree->ShowButtons());
         QCOMPARE(w.Tree->indentation(), 20);
         // A first start opens the guide document when it is installed, else a new document.
         const QString guide = ResourcePath("Guide.MT2");
