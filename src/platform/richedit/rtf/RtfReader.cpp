@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QTextList>
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -114,6 +115,44 @@ const std::unordered_map<std::string_view, Kw>& Keywords()
         {"nonesttables", Kw::SkipDest},
     };
     return map;
+}
+
+// The keyword map again as an open-addressed table: looking a word up is the reader's most frequent step.
+class KeywordTable {
+public:
+    KeywordTable()
+    {
+        for (const auto& [name, kw] : Keywords()) {
+            size_t i = Hash(name) & Mask;
+            while (!Slots[i].Name.empty()) i = (i + 1) & Mask;
+            Slots[i] = {name, kw};
+        }
+    }
+    const Kw* Find(std::string_view name) const
+    {
+        for (size_t i = Hash(name) & Mask;; i = (i + 1) & Mask) {
+            const Slot& s = Slots[i];
+            if (s.Name.empty()) return nullptr;
+            if (s.Name == name) return &s.K;
+        }
+    }
+
+private:
+    static constexpr size_t Mask = 1023; // well above the number of words: probes stay short
+    static size_t Hash(std::string_view name)
+    {
+        quint32 h = 2166136261u;
+        for (char c : name) h = (h ^ quint8(c)) * 16777619u;
+        return h ^ (h >> 15);
+    }
+    struct Slot { std::string_view Name; Kw K = Kw::Rtf; };
+    std::array<Slot, Mask + 1> Slots{};
+};
+
+const KeywordTable& KeywordLookup()
+{
+    static const KeywordTable table;
+    return table;
 }
 
 struct CharProps {
@@ -231,7 +270,8 @@ private:
     void AppendBytes(std::string_view bytes);
     void FlushBytes();
     void AppendText(const QString& text);
-    void AppendChar(char16_t ch) { FlushBytes(); AppendText(QString(QChar(ch))); }
+    void BeginText();
+    void AppendChar(char16_t ch) { FlushBytes(); BeginText(); Text += QChar(ch); }
     void FlushText();
     void EnsureParagraph();
     void EndParagraph();
@@ -387,6 +427,21 @@ int Reader::CodePage() const
 void Reader::AppendBytes(std::string_view bytes)
 {
     const int cp = CodePage();
+    if (cp == 1252 && Bytes.isEmpty()) {
+        // One byte is one character: decode straight into the run instead of buffering.
+        if (bytes.empty()) return;
+        BeginText();
+        const qsizetype start = Text.size();
+        Text.resize(start + qsizetype(bytes.size()));
+        QChar* dst = Text.data() + start;
+        static const auto table = [] {
+            std::array<char16_t, 256> t{};
+            for (int b = 0; b < 256; ++b) t[size_t(b)] = Cp1252ToUnicode(static_cast<unsigned char>(b)).unicode();
+            return t;
+        }();
+        for (size_t i = 0; i < bytes.size(); ++i) dst[i] = QChar(table[static_cast<unsigned char>(bytes[i])]);
+        return;
+    }
     if (!Bytes.isEmpty() && cp != BytesCp) FlushBytes();
     BytesCp = cp;
     Bytes.append(bytes.data(), qsizetype(bytes.size()));
@@ -401,12 +456,17 @@ void Reader::FlushBytes()
     AppendText(decoded);
 }
 
-void Reader::AppendText(const QString& text)
+void Reader::BeginText()
 {
-    if (text.isEmpty()) return;
     if (Pending) FlushPendingObject();
     if (!Text.isEmpty() && !(TextProps == S.C)) FlushText();
     TextProps = S.C;
+}
+
+void Reader::AppendText(const QString& text)
+{
+    if (text.isEmpty()) return;
+    BeginText();
     Text += text;
 }
 
@@ -543,7 +603,9 @@ void Reader::FinishParagraph(bool last)
 {
     // Paragraph words belong to the paragraph they end; the last one of an insertion keeps the host's.
     if (!last || Whole) {
-        Cur.setBlockFormat(BlockFormatFor(S.P));
+        // Most paragraphs keep the format they were opened with; setting it again costs a document change.
+        const QTextBlockFormat f = BlockFormatFor(S.P);
+        if (!(Cur.blockFormat() == f)) Cur.setBlockFormat(f);
         ApplyList(S.P);
     }
     if (Cur.block().length() == 1) Cur.setBlockCharFormat(FormatFor(S.C));
@@ -716,14 +778,14 @@ void Reader::HandleWord(const Token& t)
 {
     const bool star = StarPending;
     StarPending = false;
-    auto it = Keywords().find(t.Name);
-    if (it == Keywords().end()) {
+    const Kw* found = KeywordLookup().Find(t.Name);
+    if (!found) {
         // An unknown destination marked as ignorable is skipped whole.
         if (star) SkipCurrentGroup();
         else if (UniSkip > 0) --UniSkip;
         return;
     }
-    const Kw kw = it->second;
+    const Kw kw = *found;
     if (UniSkip > 0 && kw != Kw::Bin) { --UniSkip; return; }
     if (S.InCapture) {
         // An object's group is kept as it is; what it says about the document must not leak out.
