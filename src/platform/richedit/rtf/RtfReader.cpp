@@ -13,6 +13,7 @@
 #include <QTextList>
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -309,6 +310,9 @@ private:
     bool StarPending = false;
     int UniSkip = 0;
     int AnsiCp = DefaultCodePage;
+    // The code page of the last body font asked for; forgotten whenever fonts or the document's code page change.
+    mutable int CpCacheFont = std::numeric_limits<int>::min();
+    mutable int CpCacheValue = 0;
     int DefFont = 0;
 
     QHash<int, FontEntry> Fonts;
@@ -417,11 +421,15 @@ void Reader::SkipCurrentGroup()
 int Reader::CodePage() const
 {
     const int font = S.D == Dest::FontTable ? CurFont : (S.C.Font < 0 ? DefFont : S.C.Font);
+    if (S.D != Dest::FontTable && font == CpCacheFont) return CpCacheValue;
     auto it = Fonts.constFind(font);
-    if (it == Fonts.constEnd()) return AnsiCp;
-    if (it->CodePage > 0) return it->CodePage;
-    const int cp = CodePageForCharset(it->Charset);
-    return cp ? cp : AnsiCp;
+    int cp = AnsiCp;
+    if (it != Fonts.constEnd()) {
+        if (it->CodePage > 0) cp = it->CodePage;
+        else if (const int charset = CodePageForCharset(it->Charset)) cp = charset;
+    }
+    if (S.D != Dest::FontTable) { CpCacheFont = font; CpCacheValue = cp; }
+    return cp;
 }
 
 void Reader::AppendBytes(std::string_view bytes)
@@ -492,7 +500,7 @@ void Reader::FlushText()
     }
     EnsureParagraph();
     Cur.insertText(Text, FormatFor(TextProps));
-    Text.clear();
+    Text.resize(0); // keeps the buffer for the next run
 }
 
 void Reader::EnsureParagraph()
@@ -797,6 +805,13 @@ void Reader::HandleWord(const Token& t)
             return;
         default: break;
         }
+    }
+    switch (kw) {
+    case Kw::Ansi: case Kw::Mac: case Kw::Pc: case Kw::Pca: case Kw::AnsiCpg: case Kw::Deff:
+    case Kw::FontTbl: case Kw::F: case Kw::FCharset: case Kw::Cpg:
+        CpCacheFont = std::numeric_limits<int>::min();
+        break;
+    default: break;
     }
     const int param = t.Param;
     const bool on = !t.HasParam || t.Param != 0;

@@ -1,5 +1,6 @@
 #include "platform/richedit/rtf/RtfTokenizer.h"
 
+#include <array>
 #include <limits>
 
 namespace rtf {
@@ -15,6 +16,12 @@ inline int HexValue(char c)
     return -1;
 }
 constexpr int MaxWordLength = 32;
+// The bytes that end a run of text.
+constexpr auto EndsText = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c : {'\\', '{', '}', '\r', '\n', '\0'}) t[c] = true;
+    return t;
+}();
 }
 
 Token Tokenizer::Next()
@@ -28,11 +35,7 @@ Token Tokenizer::Next()
         if (c == '\r' || c == '\n' || c == '\0') { ++Pos; continue; }
         if (c != '\\') {
             const qsizetype start = Pos;
-            while (Pos < Size) {
-                const char d = Data[Pos];
-                if (d == '\\' || d == '{' || d == '}' || d == '\r' || d == '\n' || d == '\0') break;
-                ++Pos;
-            }
+            while (Pos < Size && !EndsText[static_cast<unsigned char>(Data[Pos])]) ++Pos;
             t.Kind = TokenKind::Text;
             t.Name = std::string_view(Data + start, size_t(Pos - start));
             return t;
