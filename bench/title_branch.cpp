@@ -1,5 +1,5 @@
-// Change With Children on a branch of 10,000 notes: Bold through the command, against setting the
-// same style bit on 10,000 bare records. Goal: the command costs at most 2 times the bare loop.
+// Change With Children on a branch of 10,000 notes: Bold through the command, against setting a
+// style bit on the same 10,000 records taken as a bare list. Goal: the command costs at most 2 times the bare loop.
 // The view's relayout and repaint that follow (once, on the next event pass) are timed apart.
 #include "app/TMainForm.h"
 #include "document/CNote.h"
@@ -54,21 +54,25 @@ int main(int argc, char** argv)
     form->ChangeWithChildren = true;
     QApplication::processEvents();
 
-    // Bare records: allocated one by one, as the tree's records are.
-    std::vector<std::unique_ptr<CNote>> bare;
-    for (int i = 0; i < Count; ++i)
-        bare.push_back(std::make_unique<CNote>());
-    double bestCommand = 1e300, bestBare = 1e300, bestRelayout = 1e300;
+    // The bare records: the branch's own records in a flat list, so both sides touch the same
+    // memory and the difference is the command (walk, redraw request, focus) alone.
+    std::vector<CNote*> bare;
+    for (TTreeNode* n = top; n && (n == top || n->Parent()); n = n->GetNext())
+        bare.push_back(NoteOf(n));
+    double bestCommand = 1e300, bestBare = 1e300, bestRelayout = 1e300, bestWalk = 1e300;
     for (int r = 0; r < Rounds; ++r) {
         QElapsedTimer t;
         t.start();
-        for (auto& n : bare)
-            n->TitleFont.Style ^= fsBold;
+        for (CNote* n : bare)
+            n->TitleFont.Style ^= fsUnderline;
         bestBare = std::min(bestBare, double(t.nsecsElapsed()));
 
         t.start();
         form->TreeFontBoldClick();
         bestCommand = std::min(bestCommand, double(t.nsecsElapsed()));
+        t.start();
+        form->SetBranchItalic(top, r % 2 == 0);
+        bestWalk = std::min(bestWalk, double(t.nsecsElapsed()));
         t.start();
         QApplication::processEvents();
         bestRelayout = std::min(bestRelayout, double(t.nsecsElapsed()));
@@ -78,6 +82,7 @@ int main(int argc, char** argv)
         bold += (NoteOf(n)->TitleFont.Style & fsBold) ? 1 : 0;
     std::printf("Change With Children, Bold on %d notes: command %.3f ms, bare records %.3f ms, ratio %.2f (goal <= 2)\n",
                 Count, bestCommand / 1e6, bestBare / 1e6, bestCommand / bestBare);
+    std::printf("  the branch walk alone (SetBranchItalic): %.3f ms\n", bestWalk / 1e6);
     std::printf("  the view's one relayout and repaint afterwards: %.3f ms; notes bold now: %d\n",
                 bestRelayout / 1e6, bold);
     return 0;
