@@ -335,6 +335,7 @@ private:
     QHash<CharProps, QTextCharFormat> FormatCache;
 
     bool PendingPar = false;
+    bool FreshBlock = false; // the cursor's block was just added by EnsureParagraph and holds nothing yet
     bool AnyParagraphEnded = false;
     QTextBlockFormat HostBlockFormat;
     QTextList* LastList = nullptr;
@@ -482,9 +483,12 @@ void Reader::FlushText()
 {
     if (Text.isEmpty()) return;
     // Line ends inside a paragraph and unpaired surrogates would not survive as they are.
-    QChar* p = Text.data();
+    const char16_t* q = reinterpret_cast<const char16_t*>(Text.constData());
     const qsizetype n = Text.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    bool odd = false; // one pass without branches first: almost every run needs no repair
+    for (qsizetype i = 0; i < n; ++i) odd |= q[i] < 0x20 || (q[i] >= 0xD800 && q[i] <= 0xDFFF) || q[i] == 0x2029;
+    QChar* p = odd ? Text.data() : nullptr;
+    for (qsizetype i = 0; odd && i < n; ++i) {
         const char16_t c = p[i].unicode();
         if (c < 0x20) {
             if (c == '\r' || c == '\n') p[i] = QChar(u' ');
@@ -500,6 +504,7 @@ void Reader::FlushText()
     }
     EnsureParagraph();
     Cur.insertText(Text, FormatFor(TextProps));
+    FreshBlock = false;
     Text.resize(0); // keeps the buffer for the next run
 }
 
@@ -508,6 +513,8 @@ void Reader::EnsureParagraph()
     if (!PendingPar) return;
     PendingPar = false;
     Cur.insertBlock(HostBlockFormat);
+    // A block added at the end of a whole document is empty and has no format of its own until set.
+    FreshBlock = Whole;
 }
 
 QTextCharFormat Reader::FormatFor(const CharProps& p)
@@ -613,10 +620,10 @@ void Reader::FinishParagraph(bool last)
     if (!last || Whole) {
         // Most paragraphs keep the format they were opened with; setting it again costs a document change.
         const QTextBlockFormat f = BlockFormatFor(S.P);
-        if (!(Cur.blockFormat() == f)) Cur.setBlockFormat(f);
+        if (!((FreshBlock ? QTextBlockFormat() : Cur.blockFormat()) == f)) Cur.setBlockFormat(f);
         ApplyList(S.P);
     }
-    if (Cur.block().length() == 1) Cur.setBlockCharFormat(FormatFor(S.C));
+    if (FreshBlock || Cur.block().length() == 1) Cur.setBlockCharFormat(FormatFor(S.C));
 }
 
 void Reader::EndParagraph()
@@ -696,6 +703,7 @@ void Reader::FlushPendingObject()
     if (!Pending->Image.isNull()) f.setProperty(PropObjectImage, Pending->Image);
     Pending.reset();
     Cur.insertText(QString(QChar(QChar::ObjectReplacementCharacter)), f);
+    FreshBlock = false;
 }
 
 void Reader::HandleText(std::string_view text)
