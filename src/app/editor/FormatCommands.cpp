@@ -2,6 +2,7 @@
 // text, font, size, colours, alignment and bullets of the selection. Each does nothing while the
 // idle refresh is setting the controls (UpdatingControls).
 #include "app/TMainForm.h"
+#include "app/editor/NoteLinks.h"
 
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/ui/ColorButton.h"
@@ -12,9 +13,6 @@
 #include <QTextCursor>
 
 namespace {
-
-constexpr TColor PureBlue = 0xFF0000; // 0x00BBGGRR
-constexpr TColor PureRed = 0x0000FF;
 
 // The changes of one command become one undo step.
 class TEditBlock {
@@ -59,23 +57,20 @@ void TMainForm::FontItalicClick() { ToggleStyle(this, fsItalic); }
 void TMainForm::FontUnderlineClick() { ToggleStyle(this, fsUnderline); }
 void TMainForm::FontStrikeOutClick() { ToggleStyle(this, fsStrikeOut); }
 
-void TMainForm::FontSuperScriptClick()
+namespace {
+// Superscript (2) or subscript (1) on, or off when the selection has it already.
+void ToggleScript(TMainForm* f, int script)
 {
-    if (UpdatingControls)
+    if (f->UpdatingControls)
         return;
-    TRxTextAttributes& a = Note->SelAttributes();
-    a.SetSubscriptStyle(a.SubscriptStyle() == 2 ? 0 : 2);
-    FocusNote();
+    TRxTextAttributes& a = f->Note->SelAttributes();
+    a.SetSubscriptStyle(a.SubscriptStyle() == script ? 0 : script);
+    f->FocusNote();
 }
+} // namespace
 
-void TMainForm::FontSubScriptClick()
-{
-    if (UpdatingControls)
-        return;
-    TRxTextAttributes& a = Note->SelAttributes();
-    a.SetSubscriptStyle(a.SubscriptStyle() == 1 ? 0 : 1);
-    FocusNote();
-}
+void TMainForm::FontSuperScriptClick() { ToggleScript(this, 2); }
+void TMainForm::FontSubScriptClick() { ToggleScript(this, 1); }
 
 void TMainForm::AlignLeftClick() { SetAlignment(this, 0); }
 void TMainForm::AlignCenterClick() { SetAlignment(this, 2); }
@@ -97,14 +92,7 @@ void TMainForm::FontLinkClick()
     TRxTextAttributes& a = Note->SelAttributes();
     {
         TEditBlock block(Note);
-        a.SetLink(!a.Link());
-        if (a.Link()) {
-            a.SetColor(PureBlue);
-            a.SetStyle(a.Style() | fsUnderline);
-        } else {
-            a.SetColor(Note->DefaultTextColor());
-            a.SetStyle(a.Style() & ~fsUnderline);
-        }
+        SetLinkLook(Note, !a.Link());
     }
     FocusNote();
 }
@@ -127,7 +115,7 @@ void TMainForm::FontProtectedClick()
             a.SetColor(Note->DefaultTextColor());
             a.SetProtected(false);
         } else {
-            a.SetColor(PureRed);
+            a.SetColor(clRed);
             a.SetProtected(true);
         }
     }

@@ -10,8 +10,6 @@
 
 namespace {
 const QString NoteLinkPrefix = QStringLiteral("file:here");
-constexpr TColor LinkColor = 0xFF0000; // blue, as 0x00BBGGRR
-constexpr int StyleUnderline = 4;
 
 std::int32_t DecimalOr(const QString& text, std::int32_t fallback)
 {
@@ -32,6 +30,14 @@ TNoteLinkText ParseNoteLink(const QString& text)
     link.ID = DecimalOr(id, -1);
     link.Line = dot < 0 ? 0 : DecimalOr(text.mid(dot + 1), 0);
     return link;
+}
+
+void SetLinkLook(TRxRichEdit* note, bool on)
+{
+    TRxTextAttributes& attrs = note->SelAttributes();
+    attrs.SetLink(on);
+    attrs.SetColor(on ? clBlue : note->DefaultTextColor());
+    attrs.SetStyle(on ? attrs.Style() | fsUnderline : attrs.Style() & ~fsUnderline);
 }
 
 TControlRows LinkControlRows()
@@ -70,21 +76,16 @@ void TMainForm::PasteLinkClick()
 {
     if (!FindNodeByID(Links.LinkTargetID, Nodes().GetFirstNode()))
         return;
-    TRxTextAttributes& attrs = Note->SelAttributes();
     if (!Note->SetSelText(QStringLiteral("\n<")))
         return; // protected text refused the change
 
     Note->SetSelStart(Note->SelStart() + Note->SelLength());
-    attrs.SetLink(true);
-    attrs.SetColor(LinkColor);
-    attrs.SetStyle(attrs.Style() | StyleUnderline);
+    SetLinkLook(Note, true);
     Note->SetSelText(NoteLinkPrefix + QString::number(Links.LinkTargetID) + QLatin1Char('.') +
                      QString::number(Links.LinkTargetLine));
 
     Note->SetSelStart(Note->SelStart() + Note->SelLength());
-    attrs.SetLink(false);
-    attrs.SetColor(Note->DefaultTextColor());
-    attrs.SetStyle(attrs.Style() & ~StyleUnderline);
+    SetLinkLook(Note, false);
     Note->SetSelText(QStringLiteral(">\n"));
 
     Note->SetSelStart(Note->SelStart() + 1);

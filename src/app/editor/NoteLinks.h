@@ -15,4 +15,9 @@ struct TNoteLinkText {
 };
 
 class QString;
+class TRxRichEdit;
 TNoteLinkText ParseNoteLink(const QString& text);
+
+// The look of link text at the selection or insertion point: on, the link attribute, blue and
+// underlined; off, no link, the editor font's colour and no underline.
+void SetLinkLook(TRxRichEdit* note, bool on);

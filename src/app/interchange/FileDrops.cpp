@@ -28,8 +28,7 @@ void TMainForm::TreeDropFileTargetDrop()
         return;
     // Only the first of several dropped files is taken.
     const QString path = files.first();
-    const int dot = path.lastIndexOf(QLatin1Char('.'));
-    const QString kind = dot < 0 ? QString() : path.mid(dot).toLower();
+    const QString kind = FileKind(path);
 
     if (kind == QLatin1String(".mc2")) {
         TCommandScope scope(this);

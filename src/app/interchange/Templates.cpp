@@ -18,16 +18,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-
-// The kind of a template or dropped file: its extension from the last ".", in lower case.
-QString KindOf(const QString& name)
+QString FileKind(const QString& name)
 {
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : name.mid(dot).toLower();
 }
-
-} // namespace
 
 TControlRows TemplateControlRows()
 {
@@ -80,7 +75,7 @@ bool TMainForm::FillTemplateList()
     const QFileInfoList files =
         QDir(TemplateDir).entryInfoList(QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& file : files) {
-        const QString kind = KindOf(file.fileName());
+        const QString kind = FileKind(file.fileName());
         if (kind != QLatin1String(".txt") && kind != QLatin1String(".mc2") && kind != QLatin1String(".rtf"))
             continue;
         list->addItem(file.fileName());
@@ -103,7 +98,7 @@ void TMainForm::ApplyTemplateClick()
     try {
         if (list && list->currentIndex() >= 0) {
             const QString path = TemplateDir + list->currentText();
-            const QString kind = KindOf(list->currentText());
+            const QString kind = FileKind(list->currentText());
             if (kind == QLatin1String(".mc2")) {
                 TCommandScope scope(this);
                 DisableUserInterface();

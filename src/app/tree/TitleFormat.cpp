@@ -7,10 +7,10 @@
 #include "platform/tree/TTreeNode.h"
 #include "platform/ui/ColorButton.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FontNames.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QPainter>
 #include <QPixmap>
 #include <vector>
@@ -157,7 +157,7 @@ void TMainForm::FillTreeFontNames()
         return;
     const QSignalBlocker block(TreeFontName);
     TreeFontName->clear();
-    TreeFontName->addItems(QFontDatabase::families());
+    TreeFontName->addItems(ScreenFontNames());
 }
 
 // ---- Branch routines ---------------------------------------------------------------------------
