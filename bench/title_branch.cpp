@@ -17,7 +17,7 @@
 
 namespace {
 constexpr int Count = 10000;
-constexpr int Rounds = 51;
+constexpr int Rounds = 101;
 
 TTreeNode* AddNote(TMainForm& form, TTreeNode* parent, const QString& title)
 {
@@ -59,17 +59,28 @@ int main(int argc, char** argv)
     std::vector<CNote*> bare;
     for (TTreeNode* n = top; n && (n == top || n->Parent()); n = n->GetNext())
         bare.push_back(NoteOf(n));
+    // Each side is timed twice in a row: the first call starts from what the repaint left in the
+    // caches, the second is warm. The goal is checked on the warm calls, where neither side pays
+    // for the repaint's traffic.
     double bestCommand = 1e300, bestBare = 1e300, bestRelayout = 1e300, bestWalk = 1e300;
+    double coldCommand = 1e300, coldBare = 1e300;
     for (int r = 0; r < Rounds; ++r) {
         QElapsedTimer t;
-        t.start();
-        for (CNote* n : bare)
-            n->TitleFont.Style ^= fsUnderline;
-        bestBare = std::min(bestBare, double(t.nsecsElapsed()));
-
-        t.start();
-        form->TreeFontBoldClick();
-        bestCommand = std::min(bestCommand, double(t.nsecsElapsed()));
+        for (int pass = 0; pass < 2; ++pass) {
+            t.start();
+            for (CNote* n : bare)
+                n->TitleFont.Style ^= fsUnderline;
+            double& best = pass ? bestBare : coldBare;
+            best = std::min(best, double(t.nsecsElapsed()));
+        }
+        form->TreeFontBoldClick();  // three toggles a round: bold alternates
+        QApplication::processEvents();
+        for (int pass = 0; pass < 2; ++pass) {
+            t.start();
+            form->TreeFontBoldClick();
+            double& best = pass ? bestCommand : coldCommand;
+            best = std::min(best, double(t.nsecsElapsed()));
+        }
         t.start();
         form->SetBranchItalic(top, r % 2 == 0);
         bestWalk = std::min(bestWalk, double(t.nsecsElapsed()));
@@ -82,6 +93,8 @@ int main(int argc, char** argv)
         bold += (NoteOf(n)->TitleFont.Style & fsBold) ? 1 : 0;
     std::printf("Change With Children, Bold on %d notes: command %.3f ms, bare records %.3f ms, ratio %.2f (goal <= 2)\n",
                 Count, bestCommand / 1e6, bestBare / 1e6, bestCommand / bestBare);
+    std::printf("  right after a repaint: command %.3f ms, bare records %.3f ms, ratio %.2f\n",
+                coldCommand / 1e6, coldBare / 1e6, coldCommand / coldBare);
     std::printf("  the branch walk alone (SetBranchItalic): %.3f ms\n", bestWalk / 1e6);
     std::printf("  the view's one relayout and repaint afterwards: %.3f ms; notes bold now: %d\n",
                 bestRelayout / 1e6, bold);

@@ -27,4 +27,4 @@ public:
 
 #include "platform/tree/TTreeNode.h"
 // The record of a node of the main tree (nullptr for none).
-inline CNote* NoteOf(const TTreeNode* node) { return node ? static_cast<CNote*>(node->Data) : nullptr; }
+inline CNote* NoteOf(const TTreeNode* node) { return node ? static_cast<CNote*>(node->Data()) : nullptr; }

@@ -14,7 +14,7 @@ TTreeClip::TTreeClip()
 {
     Nodes.OnDeletion = [](TTreeNode* node) {
         delete NoteOf(node);
-        node->Data = nullptr;
+        node->SetData(nullptr);
     };
 }
 

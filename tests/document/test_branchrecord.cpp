@@ -337,7 +337,7 @@ private slots:
             auto* small = new CNote;
             small->ID = 17;
             small->Content = "{\\rtf1 a}";
-            source.Nodes.GetFirstNode()->Item(0)->Data = small;
+            source.Nodes.GetFirstNode()->Item(0)->SetData(small);
             Reader w(source);
             bytes = w.Write(source.Nodes.GetFirstNode());
         } else {

@@ -76,7 +76,7 @@ void TMainForm::TreeDeletion(TTreeNode* node)
         return;
     if (note->Marked)
         Bookmarks.RemoveNode(node);
-    node->Data = nullptr;
+    node->SetData(nullptr);
     delete note;
 }
 

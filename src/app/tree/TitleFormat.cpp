@@ -17,20 +17,18 @@
 
 namespace {
 
-// The branch of node in pre-order (the note first).
+// The record of every note of node's branch (the note first). Every node of the main tree has
+// its record, so the walk takes it without a null test.
 template <typename F>
 void ForBranch(TTreeNode* node, F&& f)
 {
     if (node)
-        node->ForEachInBranch(f);
+        node->ForEachDataInBranch([&f](void* data) { f(static_cast<CNote*>(data)); });
 }
 
 void SetStyleBit(CNote* note, int bit, bool on)
 {
-    if (on)
-        note->TitleFont.Style |= bit;
-    else
-        note->TitleFont.Style &= ~bit;
+    note->TitleFont.Style = (note->TitleFont.Style & ~bit) | (on ? bit : 0);
 }
 
 // A letter drawn in its own style, as the style buttons show it.
@@ -170,31 +168,31 @@ void TMainForm::RedrawTitles()
 
 void TMainForm::SetBranchBold(TTreeNode* node, bool on)
 {
-    ForBranch(node, [on](TTreeNode* n) { SetStyleBit(NoteOf(n), fsBold, on); });
+    ForBranch(node, [on](CNote* n) { SetStyleBit(n, fsBold, on); });
 }
 void TMainForm::SetBranchItalic(TTreeNode* node, bool on)
 {
-    ForBranch(node, [on](TTreeNode* n) { SetStyleBit(NoteOf(n), fsItalic, on); });
+    ForBranch(node, [on](CNote* n) { SetStyleBit(n, fsItalic, on); });
 }
 void TMainForm::SetBranchUnderline(TTreeNode* node, bool on)
 {
-    ForBranch(node, [on](TTreeNode* n) { SetStyleBit(NoteOf(n), fsUnderline, on); });
+    ForBranch(node, [on](CNote* n) { SetStyleBit(n, fsUnderline, on); });
 }
 void TMainForm::SetBranchStrikeOut(TTreeNode* node, bool on)
 {
-    ForBranch(node, [on](TTreeNode* n) { SetStyleBit(NoteOf(n), fsStrikeOut, on); });
+    ForBranch(node, [on](CNote* n) { SetStyleBit(n, fsStrikeOut, on); });
 }
 void TMainForm::SetBranchFontColor(TTreeNode* node, TColor color)
 {
-    ForBranch(node, [color](TTreeNode* n) { NoteOf(n)->TitleColor = color; });
+    ForBranch(node, [color](CNote* n) { n->TitleColor = color; });
 }
 void TMainForm::SetBranchBackColor(TTreeNode* node, TColor color)
 {
-    ForBranch(node, [color](TTreeNode* n) { NoteOf(n)->TitleBackColor = color; });
+    ForBranch(node, [color](CNote* n) { n->TitleBackColor = color; });
 }
 void TMainForm::SetBranchFontName(TTreeNode* node, const QString& name)
 {
-    ForBranch(node, [&name](TTreeNode* n) { NoteOf(n)->TitleFont.Name = name; });
+    ForBranch(node, [&name](CNote* n) { n->TitleFont.Name = name; });
 }
 
 // ---- Commands ----------------------------------------------------------------------------------
@@ -327,10 +325,7 @@ void TMainForm::ApplyTreeDefaults(TTreeNode* node, const QString& fontName, int 
     // Every note is compared with the old defaults, which change only at the very end.
     const TFontValue old = TreeFont;
     const TColor oldBack = TreeColor;
-    ForBranch(node, [&](TTreeNode* n) {
-        CNote* note = NoteOf(n);
-        if (!note)
-            return;
+    ForBranch(node, [&](CNote* note) {
         if (note->TitleColor == old.Color)
             note->TitleColor = fontColor;
         if (note->TitleBackColor == oldBack)

@@ -17,6 +17,14 @@ void TTreeNode::SetText(const QString& text)
     }
 }
 
+void TTreeNode::SetData(void* data)
+{
+    FData = data;
+    // A node being deleted has left its parent's list but still names the parent.
+    if (FParent && size_t(FIndex) < FParent->FChildren.size() && FParent->FChildren[size_t(FIndex)] == this)
+        FParent->FChildData[size_t(FIndex)] = data;
+}
+
 int TTreeNode::Index() const { return FIndex; }
 
 TTreeNode* TTreeNode::Item(int index) const
@@ -174,18 +182,11 @@ void TTreeNode::MoveTo(TTreeNode* destination, TNodeAttachMode mode)
         TTreeModel* model = owner->FModel;
         if (model)
             model->beginMoveRows(model->IndexOf(oldParent), row, row, model->IndexOf(newParent), position);
-        auto& from = owner->SiblingsOf(oldParent);
-        from.erase(from.begin() + row);
+        owner->EraseChild(oldParent, row);
         const int at = sameParent && position > row ? position - 1 : position;
-        auto& to = owner->SiblingsOf(newParent);
-        to.insert(to.begin() + at, this);
         FParent = newParent;
-        if (sameParent) {
-            TTreeNodes::Renumber(to, std::min(row, at));
-        } else {
-            TTreeNodes::Renumber(from, row);
-            TTreeNodes::Renumber(to, at);
-        }
+        TTreeNode* self = this;
+        owner->InsertChildren(newParent, at, &self, 1);
         if (model)
             model->endMoveRows();
         if (oldParent && oldParent->FChildren.empty())
@@ -211,6 +212,10 @@ void TTreeNode::DeleteChildren()
     if (model)
         model->beginRemoveRows(model->IndexOf(this), 0, int(FChildren.size()) - 1);
     FChildren.clear();
+    FChildData.clear();
+    FInnerChildren = 0;
+    if (FParent)
+        --FParent->FInnerChildren;  // this node has become a leaf
     owner->FCount -= int(removed.size());
     if (model)
         model->endRemoveRows();
@@ -322,13 +327,11 @@ TTreeNode* TTreeNodes::InsertNew(TTreeNode* parent, int position, const QString&
 {
     auto* node = new TTreeNode(this);
     node->FText = text;
-    node->Data = data;
+    node->FData = data;
     node->FParent = parent;
-    auto& list = SiblingsOf(parent);
     if (FModel)
         FModel->beginInsertRows(FModel->IndexOf(parent), position, position);
-    list.insert(list.begin() + position, node);
-    Renumber(list, position);
+    InsertChildren(parent, position, &node, 1);
     ++FCount;
     if (FModel)
         FModel->endInsertRows();
@@ -359,9 +362,7 @@ void TTreeNodes::RemoveBranch(TTreeNode* node)
     const int row = node->FIndex;
     if (FModel)
         FModel->beginRemoveRows(FModel->IndexOf(parent), row, row);
-    auto& list = SiblingsOf(parent);
-    list.erase(list.begin() + row);
-    Renumber(list, row);
+    EraseChild(parent, row);
     FCount -= int(removed.size());
     if (FModel)
         FModel->endRemoveRows();
@@ -553,10 +554,17 @@ bool TTreeNodes::Reorder(TTreeNode* parent, const std::vector<TTreeNode*>& order
     }
     if (order == list)
         return true;
-
-    if (!FModel) {
+    auto apply = [&] {
         list = order;
         Renumber(list, 0);
+        if (parent) {
+            for (size_t i = 0; i < list.size(); ++i)
+                parent->FChildData[i] = list[i]->FData;
+        }
+    };
+
+    if (!FModel) {
+        apply();
         return true;
     }
     const QModelIndex parentIndex = FModel->IndexOf(parent);
@@ -565,8 +573,7 @@ bool TTreeNodes::Reorder(TTreeNode* parent, const std::vector<TTreeNode*>& order
         parents.append(QPersistentModelIndex(parentIndex));
     emit FModel->layoutAboutToBeChanged(parents, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = FModel->persistentIndexList();
-    list = order;
-    Renumber(list, 0);
+    apply();
     // Only the rows of parent's children change; deeper indexes derive their parent anew.
     QModelIndexList from, to;
     for (const QModelIndex& index : before) {
@@ -585,6 +592,40 @@ void TTreeNodes::Renumber(std::vector<TTreeNode*>& list, int from)
 {
     for (size_t i = size_t(std::max(from, 0)); i < list.size(); ++i)
         list[i]->FIndex = int(i);
+}
+
+void TTreeNodes::InsertChildren(TTreeNode* parent, int position, TTreeNode* const* first, int count)
+{
+    auto& list = SiblingsOf(parent);
+    const bool wasEmpty = list.empty();
+    list.insert(list.begin() + position, first, first + count);
+    Renumber(list, position);
+    if (!parent || count == 0)
+        return;
+    parent->FChildData.insert(parent->FChildData.begin() + position, size_t(count), nullptr);
+    for (int i = 0; i < count; ++i) {
+        const TTreeNode* child = first[i];
+        parent->FChildData[size_t(position + i)] = child->FData;
+        if (!child->FChildren.empty())
+            ++parent->FInnerChildren;
+    }
+    if (wasEmpty && parent->FParent)
+        ++parent->FParent->FInnerChildren;
+}
+
+void TTreeNodes::EraseChild(TTreeNode* parent, int row)
+{
+    auto& list = SiblingsOf(parent);
+    const TTreeNode* child = list[size_t(row)];
+    list.erase(list.begin() + row);
+    Renumber(list, row);
+    if (!parent)
+        return;
+    parent->FChildData.erase(parent->FChildData.begin() + row);
+    if (!child->FChildren.empty())
+        --parent->FInnerChildren;
+    if (list.empty() && parent->FParent)
+        --parent->FParent->FInnerChildren;
 }
 
 bool TTreeNodes::AdoptTopLevel(TTreeNodes& source, TTreeNode* parent, int position)
@@ -619,8 +660,7 @@ bool TTreeNodes::AdoptTopLevel(TTreeNodes& source, TTreeNode* parent, int positi
     }
     if (FModel)
         FModel->beginInsertRows(FModel->IndexOf(parent), position, position + int(tops.size()) - 1);
-    list.insert(list.begin() + position, tops.begin(), tops.end());
-    Renumber(list, position);
+    InsertChildren(parent, position, tops.data(), int(tops.size()));
     FCount += moved;
     if (FModel) {
         FModel->endInsertRows();

@@ -37,7 +37,9 @@ enum TNodeAttachMode { naAdd, naAddFirst, naAddChild, naAddChildFirst, naInsert 
 
 class TTreeNode {
 public:
-    void* Data = nullptr;  // the owner's record (a CNote in the main tree); never freed here
+    // The owner's record (a CNote in the main tree); never freed here.
+    void* Data() const { return FData; }
+    void SetData(void* data);
 
     const QString& Text() const { return FText; }
     void SetText(const QString& text);
@@ -58,6 +60,7 @@ public:
     // Pre-order successor inside the branch of root (nullptr past its last node).
     TTreeNode* GetNextInBranch(const TTreeNode* root) const;
     int BranchDepth() const;           // levels below this node: 0 for a leaf
+    int InnerChildCount() const { return FInnerChildren; } // children that have children
     bool IsVisible() const;            // every ancestor is expanded
 
     bool Expanded() const { return FExpanded; }
@@ -78,6 +81,11 @@ public:
     // f must not add, move or remove nodes.
     template <typename F>
     void ForEachInBranch(F&& f);
+    // The same over the records: f(Data()) for every node of the branch, in pre-order. Cheaper
+    // than ForEachInBranch for large branches: leaves are met through their parent's record list.
+    // f must not change the tree or any node's record.
+    template <typename F>
+    void ForEachDataInBranch(F&& f);
 
 private:
     friend class TTreeNodes;
@@ -85,33 +93,86 @@ private:
     explicit TTreeNode(TTreeNodes* owner) : FOwner(owner) {}
     ~TTreeNode() = default;
 
+    // Calls each(node) for this node and every node of the branch that has children, and
+    // leaves(parent) for every parent whose children are all leaves, instead of each() on them;
+    // in pre-order.
+    template <typename Each, typename Leaves>
+    void WalkBranch(Each&& each, Leaves&& leaves);
+
+    void* FData = nullptr;
     TTreeNodes* FOwner;
     TTreeNode* FParent = nullptr;
     std::vector<TTreeNode*> FChildren;
+    // FChildren[i]->FData, in step with FChildren, so a walk over leaves reads one list.
+    std::vector<void*> FChildData;
     QString FText;
     bool FExpanded = false;
     int FIndex = 0;                    // kept exact by every change of the sibling list
+    // How many of FChildren have children of their own: 0 lets a branch walk take the children
+    // as leaves. Kept, with FChildData, by TTreeNodes::InsertChildren and EraseChild.
+    int FInnerChildren = 0;
 };
+
+template <typename Each, typename Leaves>
+void TTreeNode::WalkBranch(Each&& each, Leaves&& leaves)
+{
+    // The cursor of the level being walked stays in locals and the stack holds only the levels
+    // above it.
+    each(this);
+    if (FInnerChildren == 0) {
+        if (!FChildren.empty())
+            leaves(this);
+        return;
+    }
+    struct Level { TTreeNode* const* At; TTreeNode* const* End; };
+    std::vector<Level> stack;
+    TTreeNode* const* at = FChildren.data();
+    TTreeNode* const* end = at + FChildren.size();
+    for (;;) {
+        while (at != end) {
+            TTreeNode* n = *at++;
+            each(n);
+            if (!n->FChildren.empty()) {
+                if (n->FInnerChildren == 0) {
+                    // Siblings like this one are common: fetch the next one's lists while
+                    // this one's leaves are being met.
+                    if (at != end) {
+                        __builtin_prefetch(*at);
+                        if (end - at > 1)
+                            __builtin_prefetch(at[1]);
+                    }
+                    leaves(n);
+                    continue;
+                }
+                stack.push_back({at, end});
+                at = n->FChildren.data();
+                end = at + n->FChildren.size();
+            }
+        }
+        if (stack.empty())
+            return;
+        at = stack.back().At;
+        end = stack.back().End;
+        stack.pop_back();
+    }
+}
 
 template <typename F>
 void TTreeNode::ForEachInBranch(F&& f)
 {
-    f(this);
-    struct Level { TTreeNode* const* At; TTreeNode* const* End; };
-    std::vector<Level> stack;
-    if (!FChildren.empty())
-        stack.push_back({FChildren.data(), FChildren.data() + FChildren.size()});
-    while (!stack.empty()) {
-        Level& top = stack.back();
-        if (top.At == top.End) {
-            stack.pop_back();
-            continue;
-        }
-        TTreeNode* n = *top.At++;
-        f(n);
-        if (!n->FChildren.empty())
-            stack.push_back({n->FChildren.data(), n->FChildren.data() + n->FChildren.size()});
-    }
+    WalkBranch(f, [&f](TTreeNode* parent) {
+        for (TTreeNode* leaf : parent->FChildren)
+            f(leaf);
+    });
+}
+
+template <typename F>
+void TTreeNode::ForEachDataInBranch(F&& f)
+{
+    WalkBranch([&f](TTreeNode* n) { f(n->FData); }, [&f](TTreeNode* parent) {
+        for (void* data : parent->FChildData)
+            f(data);
+    });
 }
 
 // The nodes of one tree. Owned by its TMirTree (or stand-alone in tests, without a view).
@@ -198,6 +259,11 @@ private:
     void CollectPostOrder(TTreeNode* root, std::vector<TTreeNode*>& out) const;
     void NotifyAndFree(std::vector<TTreeNode*>& nodes, bool notify);
     static void Renumber(std::vector<TTreeNode*>& list, int from);
+    // The changes of a child list (the top level when parent is nullptr), which keep the
+    // indexes, the parent's record list and the inner-child counts of the parent and its
+    // parent. The nodes inserted already have parent as FParent.
+    void InsertChildren(TTreeNode* parent, int position, TTreeNode* const* first, int count);
+    void EraseChild(TTreeNode* parent, int row);
 
     TTreeModel* FModel;
     std::vector<TTreeNode*> FTop;

@@ -425,8 +425,8 @@ private slots:
         MainFormFixture f;
         TTreeNode* plain = f.AddChild(f.Root(), "plain");
         TTreeNode* own = f.AddChild(f.Root(), "own");
-        auto* ownNote = static_cast<CNote*>(own->Data);
-        auto* plainNote = static_cast<CNote*>(plain->Data);
+        auto* ownNote = static_cast<CNote*>(own->Data());
+        auto* plainNote = static_cast<CNote*>(plain->Data());
         plainNote->TitleFont.Name = f.Form->TreeFont.Name;
         plainNote->TitleColor = f.Form->TreeFont.Color;
         plainNote->TitleBackColor = f.Form->TreeColor;

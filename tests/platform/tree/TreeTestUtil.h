@@ -21,7 +21,7 @@ struct Rec {
     Rec& operator=(const Rec&) = delete;
 };
 
-inline Rec* RecOf(const TTreeNode* node) { return static_cast<Rec*>(node->Data); }
+inline Rec* RecOf(const TTreeNode* node) { return static_cast<Rec*>(node->Data()); }
 
 // Walks shape ("A(B,C*(D))": children in brackets, "*" after a name expands it) in pre-order,
 // making each node with add(parent, name) under top; returns the nodes marked to expand.
@@ -140,14 +140,36 @@ inline QString Check(const TTreeNodes& nodes, bool requireSelection = true)
             return "model row count of " + n->Text();
         if (n->Expanded() && !n->HasChildren())
             return "expanded leaf " + n->Text();
+        int inner = 0;
         for (int i = 0; i < n->Count(); ++i) {
             if (n->Item(i)->Parent() != n)
                 return "parent of " + n->Item(i)->Text();
+            inner += n->Item(i)->HasChildren() ? 1 : 0;
             pending.push_back(n->Item(i));
         }
+        if (n->InnerChildCount() != inner)
+            return QString("inner child count of %1: %2, not %3").arg(n->Text()).arg(n->InnerChildCount()).arg(inner);
     }
     if (count != nodes.Count())
         return QString("Count() %1, walked %2").arg(nodes.Count()).arg(count);
+    // The branch walks take shortcuts through all-leaf child lists: they must still meet every
+    // node and every record, in pre-order.
+    for (int i = 0; i < nodes.TopCount(); ++i) {
+        TTreeNode* top = nodes.TopItem(i);
+        std::vector<TTreeNode*> walked;
+        std::vector<void*> records;
+        top->ForEachInBranch([&walked](TTreeNode* n) { walked.push_back(n); });
+        top->ForEachDataInBranch([&records](void* data) { records.push_back(data); });
+        size_t at = 0;
+        for (TTreeNode* n = top; n; n = n->GetNextInBranch(top), ++at) {
+            if (at >= walked.size() || walked[at] != n)
+                return "branch walk of " + top->Text() + " misses " + n->Text();
+            if (at >= records.size() || records[at] != n->Data())
+                return "record walk of " + top->Text() + " misses " + n->Text();
+        }
+        if (at != walked.size() || at != records.size())
+            return "branch walk of " + top->Text() + " meets a node twice";
+    }
     if (nodes.Selected() && !selectedFound)
         return "selected node not in the tree";
     if (requireSelection && count > 0 && !nodes.Selected())
@@ -168,7 +190,7 @@ inline void FreeRecords(TTreeNodes& nodes, QStringList* log = nullptr)
         if (log)
             *log << rec->Name;
         delete rec;
-        node->Data = nullptr;
+        node->SetData(nullptr);
     };
 }
 
@@ -206,7 +228,15 @@ inline bool RandomOperation(TTreeNodes& nodes, std::mt19937& rng, int serial)
         std::shuffle(kids.begin(), kids.end(), rng);
         return nodes.Reorder(a, kids);
     }
-    case 8: a->SetExpanded(!a->Expanded()); break;
+    case 8:
+        if (rng() % 2) {
+            a->SetExpanded(!a->Expanded());
+        } else {  // records change hands: each is still owned once
+            void* data = a->Data();
+            a->SetData(b->Data());
+            b->SetData(data);
+        }
+        break;
     default:
         if (nodes.Count() > 40)
             a->DeleteChildren();

@@ -115,7 +115,7 @@ void TestTreeNodes::insertion()
             }
         }
         QVERIFY(n);
-        QCOMPARE(n->Data, static_cast<void*>(rec));
+        QCOMPARE(n->Data(), static_cast<void*>(rec));
         QCOMPARE(Shape(*f.Nodes), expected);
         QCOMPARE(Check(*f.Nodes), QString());
         // An add neither selects (something is selected) nor expands.
@@ -252,7 +252,7 @@ void TestTreeNodes::moveTo()
     for (const QString& selectedName : names) {
         Fixture f(start);
         TTreeNode* moved = f[node];
-        void* data = moved->Data;
+        void* data = moved->Data();
         TTreeNode* dest = destination.isEmpty() ? nullptr : f[destination];
         TTreeNode* selected = f[selectedName];
         if (!selected->IsVisible())
@@ -267,7 +267,7 @@ void TestTreeNodes::moveTo()
 
         QCOMPARE(Shape(nodes, true), expected);
         QCOMPARE(f[node], moved);
-        QCOMPARE(moved->Data, data);
+        QCOMPARE(moved->Data(), data);
         QCOMPARE(nodes.Selected(), selected);
         QCOMPARE(nodes.Count(), count);
         QVERIFY(f.Deleted.isEmpty());
@@ -314,7 +314,7 @@ void TestTreeNodes::deletion()
                 countSeen = nodes->Count();
             f.Deleted << n->Text();
             delete RecOf(n);
-            n->Data = nullptr;
+            n->SetData(nullptr);
         };
         if (action == "delete")
             t->Delete();
