@@ -1,6 +1,7 @@
 // Change With Children on a branch of 10,000 notes: Bold through the command, against setting a
-// style bit on the same 10,000 records taken as a bare list. Goal: the command costs at most 2 times the bare loop.
-// The view's relayout and repaint that follow (once, on the next event pass) are timed apart.
+// style bit on the same 10,000 records taken as a bare list. Goal: the command costs at most 2 times
+// the bare loop. Both sides are timed warm and right after a repaint; the view's relayout and
+// repaint that follow the command (once, on the next event pass) are timed apart.
 #include "app/TMainForm.h"
 #include "document/CNote.h"
 #include "platform/tree/TMirTree.h"
