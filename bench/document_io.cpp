@@ -8,6 +8,7 @@
 // alone (bench_document_io --open PATH).
 // The open runs in a fresh child process (this program again, with --open FILE), so the peak
 // memory it reports belongs to the open alone and not to the generated document.
+#include "BenchHome.h"
 #include "app/LastResort.h"
 #include "app/TMainForm.h"
 #include "document/CNote.h"
@@ -89,7 +90,7 @@ int OpenChild(const QString& path)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    TBenchHome home;
     TApplication app(argc, argv);
     ScriptedDialogsScope dialogs;   // a failure message must not block
     if (argc == 3 && QByteArray(argv[1]) == "--open")

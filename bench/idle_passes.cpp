@@ -1,5 +1,6 @@
 // Leaves the main window idle for ten seconds and prints how many idle passes ran against how many
 // events were delivered: an idle program must not wake itself.
+#include "BenchHome.h"
 #include "app/LastResort.h"
 #include "app/TMainForm.h"
 #include "platform/ui/IdleDriver.h"
@@ -23,7 +24,7 @@ public:
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    TBenchHome home;
     TApplication app(argc, argv);
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
     TMainForm form(TStartup{});

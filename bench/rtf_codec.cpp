@@ -1,6 +1,7 @@
 // Times our RTF reader and writer against Qt's HTML import and export on the same ~5 MB body,
 // and the reader against its floor: the same document built through QTextCursor inserts of the
 // same text with the same character and block formats, which no reader can beat.
+#include "BenchHome.h"
 #include "platform/richedit/rtf/Rtf.h"
 
 #include <QElapsedTimer>
@@ -133,7 +134,7 @@ void BuildFloor(QTextDocument& doc, const std::vector<TFloorBlock>& blocks, cons
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    TBenchHome home;
     QGuiApplication app(argc, argv);
     QTextDocument source;
     source.setUndoRedoEnabled(false);

@@ -3,6 +3,7 @@
 //     same bodies with the RTF reader into a document; goal: at most 1.2 times the reading.
 // (b) Replace All of a word that occurs once in every note of a 1,000-note document, against
 //     reading those bodies; goal: at most 2 times the reading.
+#include "BenchHome.h"
 #include "app/TMainForm.h"
 #include "document/CNote.h"
 #include "platform/richedit/TRxRichEdit.h"
@@ -182,6 +183,7 @@ void BenchReplaceAll()
 
 int main(int argc, char** argv)
 {
+    TBenchHome home;
     QApplication app(argc, argv);
     BenchFindNext();
     BenchReplaceAll();

@@ -2,6 +2,7 @@
 // style bit on the same 10,000 records taken as a bare list. Goal: the command costs at most 2 times
 // the bare loop. Both sides are timed warm and right after a repaint; the view's relayout and
 // repaint that follow the command (once, on the next event pass) are timed apart.
+#include "BenchHome.h"
 #include "app/TMainForm.h"
 #include "document/CNote.h"
 #include "platform/tree/TMirTree.h"
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -18,7 +18,7 @@
 
 namespace {
 constexpr int Count = 10000;
-constexpr int Rounds = 101;
+constexpr int Rounds = 301;
 
 TTreeNode* AddNote(TMainForm& form, TTreeNode* parent, const QString& title)
 {
@@ -30,11 +30,7 @@ TTreeNode* AddNote(TMainForm& form, TTreeNode* parent, const QString& title)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
-        qputenv(v, home.path().toLocal8Bit());
+    TBenchHome home;
     QApplication app(argc, argv);
     ScriptedDialogsScope dialogs;
 

@@ -1,5 +1,6 @@
 // Time to add a child to a parent that has 10 children against one that has 10,000, through the
 // node layer with a shown TMirTree attached. The goal: the ratio stays at 2 or below.
+#include "BenchHome.h"
 #include "platform/tree/TMirTree.h"
 #include <QApplication>
 #include <QElapsedTimer>
@@ -52,8 +53,7 @@ double Best(bool wide, bool layoutEachAdd)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TBenchHome home;
     QApplication app(argc, argv);
 
     const double narrow = Best(false, false);

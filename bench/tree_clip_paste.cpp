@@ -5,6 +5,7 @@
 // cost a fixed few milliseconds: with near-empty bodies (body bytes 0) they weigh far more.
 //
 //   bench_tree_clip_paste [notes] [body bytes, default 2048]
+#include "BenchHome.h"
 #include "app/LastResort.h"
 #include "app/TMainForm.h"
 #include "document/BranchRecord.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/ScriptedDialogs.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -48,10 +48,7 @@ QByteArray MakeBody(std::mt19937& rng, int bytes)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    // The clipboard file goes to a private runtime folder of this run.
-    QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    TBenchHome home;  // the clipboard file goes to this run's own runtime folder
     TApplication app(argc, argv);
     ScriptedDialogsScope dialogs;   // a failure message must not block
     const QStringList args = app.arguments().mid(1);
@@ -59,6 +56,7 @@ int main(int argc, char** argv)
     const int bodyBytes = args.size() > 1 ? args[1].toInt() : 2048;
 
     TMainForm form(TStartup{});
+    form.ShowTipOnStart = false;  // its dialog would count as a failure below
     form.show();
     QApplication::processEvents();
     TTreeNodes& nodes = form.Nodes();

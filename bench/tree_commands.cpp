@@ -2,6 +2,7 @@
 // (a) Sort Selected (One Level) on 2,000 siblings in reversed order, against the bare sort
 //     procedure on the same titles; goal: the command costs at most 3 times the procedure.
 // (b) Add After and Add As Child in a tree of 10 notes and of 10,000; goal: at most twice.
+#include "BenchHome.h"
 #include "app/TMainForm.h"
 #include "document/CNote.h"
 #include "document/TitleSort.h"
@@ -11,7 +12,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -126,12 +126,7 @@ void BenchAdd()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The main window reads settings and recent files: keep the user's own out of it.
-    QTemporaryDir home;
-    for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
-        qputenv(v, home.path().toLocal8Bit());
+    TBenchHome home;
     QApplication app(argc, argv);
     ScriptedDialogsScope dialogs;   // nothing here asks, but nothing may block either
     BenchSort();
