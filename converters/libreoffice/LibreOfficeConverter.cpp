@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -17,6 +18,7 @@
 #include <QUrl>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <signal.h>
 #include <unistd.h>
 
@@ -94,9 +96,11 @@ const TFormat* Sniff(const QString& path, int16_t& code)
     return nullptr;
 }
 
-// Runs soffice on input, converting into outDir; true when it ended well in time.
+// Runs soffice on input, converting into outDir; MT_CONV_OK when it ended well in time. While
+// it runs, breathe() is called every tenth of a second (the program keeps its window painted
+// through it); a negative answer ends soffice and is returned.
 int16_t Convert(const QString& soffice, const QTemporaryDir& work, const QString& input, const QString& target,
-                const QStringList& extra)
+                const QStringList& extra, const std::function<int32_t()>& breathe)
 {
     const QString profile = QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString();
     QStringList args = {QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--norestore"),
@@ -118,12 +122,26 @@ int16_t Convert(const QString& soffice, const QTemporaryDir& work, const QString
     p.start();
     if (!p.waitForStarted(30000))
         return MT_CONV_ERR_TOOL_MISSING;
-    if (!p.waitForFinished(TimeLimitMs)) {
+    auto stop = [&p] {
         if (p.processId() > 0)
             ::kill(-pid_t(p.processId()), SIGKILL);
         p.kill();
         p.waitForFinished(5000);
-        return MT_CONV_ERR_TOOL_TIMEOUT;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (p.state() != QProcess::NotRunning && !p.waitForFinished(100)) {
+        if (p.state() == QProcess::NotRunning)
+            break;
+        const int32_t answer = breathe();
+        if (answer < 0) {
+            stop();
+            return int16_t(answer);
+        }
+        if (clock.elapsed() > TimeLimitMs) {
+            stop();
+            return MT_CONV_ERR_TOOL_TIMEOUT;
+        }
     }
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return MT_CONV_ERR_TOOL_FAILED;
@@ -184,7 +202,8 @@ EXPORT int16_t ForeignToRtf32(const mt_conv_text* fileName, void*, mt_conv_trans
         QStringList extra;
         if (std::strcmp(f->Extension, "html") == 0)
             extra << QStringLiteral("--infilter=HTML (StarWriter)");
-        code = Convert(soffice, work, input, QStringLiteral("rtf:Rich Text Format"), extra);
+        code = Convert(soffice, work, input, QStringLiteral("rtf:Rich Text Format"), extra,
+                       [output] { return output(0, 0); });
         if (code != MT_CONV_OK)
             return code;
         QFile out(work.filePath(QStringLiteral("out/source.rtf")));
@@ -234,7 +253,9 @@ EXPORT int16_t RtfToForeign32(const mt_conv_text* fileName, void*, mt_conv_trans
         if (!in.open(QIODevice::WriteOnly) || in.write(rtf) != rtf.size() || !in.flush())
             return MT_CONV_ERR_WRITE_OUTPUT;
         in.close();
-        const int16_t code = Convert(soffice, work, source, QLatin1String(f->ExportFilter), {});
+        // All RTF is handed over: further calls of input answer 0 and only let the program breathe.
+        const int16_t code = Convert(soffice, work, source, QLatin1String(f->ExportFilter), {},
+                                     [input] { return input(0, 0); });
         if (code != MT_CONV_OK)
             return code;
         QFile result(work.filePath(QStringLiteral("out/source.") + QLatin1String(f->Extension)));

@@ -21,6 +21,7 @@
 #include "platform/values/TFontValue.h"
 #include "app/shell/StatusNotice.h"   // the activity panel's notice
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -170,6 +171,10 @@ public:
     bool FormCloseQuery();
     void FormClose();
     void InitNoteEditor();
+    // Processes pending events a few times per frame at most, without an idle pass: called
+    // between the chunks of long work (bodies packed and unpacked, a converter at work) so the
+    // window keeps painting. Callers are in busy mode.
+    void PumpEvents();
 
     // ---- Shell: settings and file types (app/shell/Settings.cpp) ------------------------------
     TSettingsValues Settings;   // settings whose controls are still to come
@@ -545,4 +550,5 @@ private:
     bool FUserInterfaceDisabled = false;
     QPointer<QWidget> FFocusBeforeBusy;
     bool FClosing = false;
+    QElapsedTimer FSincePump;
 };

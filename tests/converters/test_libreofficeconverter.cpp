@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QtTest>
 
 namespace {
@@ -31,6 +32,7 @@ QByteArray ReadBytes(const QString& path)
 const QByteArray FakeSoffice = R"(#!/bin/sh
 printf '%s\n' "$@" > "$FAKE_SOFFICE_LOG"
 [ -n "$FAKE_SOFFICE_FAIL" ] && exit 1
+if [ -n "$FAKE_SOFFICE_SLEEP" ]; then sleep "$FAKE_SOFFICE_SLEEP"; echo done >> "$FAKE_SOFFICE_LOG"; fi
 target= outdir= input=
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -81,6 +83,7 @@ private slots:
     {
         qputenv("PATH", SavedPath);
         qunsetenv("FAKE_SOFFICE_FAIL");
+        qunsetenv("FAKE_SOFFICE_SLEEP");
     }
 
     void withoutLibreOfficeItSaysSo()
@@ -187,6 +190,40 @@ private slots:
         QCOMPARE(editor.toPlainText(), QStringLiteral("kept"));
         QCOMPARE(c.RtfToForeign(editor, Path(QStringLiteral("f.docx")), QStringLiteral("LibreOfficeDocx")), -21);
         QVERIFY(!QFile::exists(Path(QStringLiteral("f.docx"))));
+    }
+
+    // While soffice works, the converter calls back with nothing to hand over, so the program
+    // keeps its window painted; a pump that fails ends soffice (its whole process group).
+    void pumpWhileSofficeWorks()
+    {
+        UsePath(Path(QStringLiteral("fake")));
+        WriteBytes(Path(QStringLiteral("w.doc")), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+        TRxRichEdit editor;
+        TRtfConverter c(0, ConverterLibrary());
+        int pumps = 0;
+        c.OnPump = [&pumps] { ++pumps; };
+        qputenv("FAKE_SOFFICE_SLEEP", "0.6");
+        QCOMPARE(c.ForeignToRtf(editor, Path(QStringLiteral("w.doc")), QString()), 0);
+        QCOMPARE(editor.toPlainText(), QStringLiteral("converted by fake"));
+        QVERIFY2(pumps >= 3, qPrintable(QString::number(pumps)));
+        pumps = 0;
+        QCOMPARE(c.RtfToForeign(editor, Path(QStringLiteral("w.odt")), QStringLiteral("LibreOfficeOdt")), 0);
+        QVERIFY(ReadBytes(Path(QStringLiteral("w.odt"))).startsWith("FAKE odt\n"));
+        QVERIFY2(pumps >= 3, qPrintable(QString::number(pumps)));
+
+        qputenv("FAKE_SOFFICE_SLEEP", "30");
+        c.OnPump = [&pumps] {
+            if (++pumps > 2)
+                throw std::runtime_error("window gone");
+        };
+        pumps = 0;
+        editor.setPlainText(QStringLiteral("kept"));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, c.ForeignToRtf(editor, Path(QStringLiteral("w.doc")), QString()));
+        QVERIFY2(clock.elapsed() < 15000, "soffice was waited for, not ended");  // it sleeps 30 s
+        QCOMPARE(editor.toPlainText(), QStringLiteral("kept"));
+        QVERIFY(!ReadBytes(Path(QStringLiteral("args.log"))).contains("done"));
     }
 
     void realLibreOfficeRoundTrip_data()

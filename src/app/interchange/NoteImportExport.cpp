@@ -73,6 +73,22 @@ void TMainForm::FreeConverterLists()
     Interchange.ExportConverters.reset();
 }
 
+namespace {
+// A converter may take long (another program does the work): busy mode while it runs, with the
+// window painting through the converter's callbacks. It ends with the conversion, so the
+// command's last step finds the editor enabled again.
+class TConverterBusy {
+public:
+    explicit TConverterBusy(TMainForm& form) : FForm(form) { FForm.DisableUserInterface(); }
+    ~TConverterBusy() { FForm.EnableUserInterface(); }
+    TConverterBusy(const TConverterBusy&) = delete;
+    TConverterBusy& operator=(const TConverterBusy&) = delete;
+
+private:
+    TMainForm& FForm;
+};
+} // namespace
+
 void TMainForm::FocusNote()
 {
     if (Note->isEnabled() && Note->isVisibleTo(this))
@@ -212,9 +228,11 @@ bool TMainForm::LoadNoteThroughConverter()
                              QStringLiteral("Import"), mbOKCancel, mrOk, miQuestion) != mrOk)
         return false;
 
+    TConverterBusy busy(*this);
     std::unique_ptr<TRtfConverter> converter;
     try {
         converter = std::make_unique<TRtfConverter>(ConverterOwner(), list.Paths.at(i));
+        converter->OnPump = [this] { PumpEvents(); };
         try {
             converter->IsFormatCorrect(fileName);
         } catch (const ERtfConverter& e) {
@@ -314,9 +332,11 @@ bool TMainForm::SaveNoteThroughConverter()
                                  QStringLiteral(" format? Conversion may lose data."),
                              QStringLiteral("Export"), mbOKCancel, mrOk, miQuestion) != mrOk)
         return false;
+    TConverterBusy busy(*this);
     std::unique_ptr<TRtfConverter> converter;
     try {
         converter = std::make_unique<TRtfConverter>(ConverterOwner(), list.Paths.at(i));
+        converter->OnPump = [this] { PumpEvents(); };
         const int code = converter->RtfToForeign(*Note, fileName, list.ClassNames.at(i));
         converter.reset();
         if (code != 0)

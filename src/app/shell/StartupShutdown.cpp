@@ -68,16 +68,7 @@ void TMainForm::FormCreate()
     DocumentName.clear();
     ExeDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
     Compressor = std::make_unique<TZlib>();
-    // The window keeps painting while bodies are packed; no idle pass runs inside the pump.
-    // Pumping on every 4 KiB chunk would cost more than the packing itself; a few times per
-    // frame is enough to keep the window painted.
-    Compressor->OnPump = [this, sincePump = QElapsedTimer()]() mutable {
-        if (sincePump.isValid() && sincePump.elapsed() < 15)
-            return;
-        TIdleDriver::TSuspend suspend(FIdle);
-        QCoreApplication::processEvents();
-        sincePump.start();
-    };
+    Compressor->OnPump = [this] { PumpEvents(); };
     InitNoteEditor();
     CreateConverterLists();
     Help.HelpDir = ResourcePath(QStringLiteral("help"));
@@ -125,6 +116,17 @@ void TMainForm::FormPaint()
         QMetaObject::invokeMethod(this, [this] { HideToTray(); }, Qt::QueuedConnection);
     else if (ShowTipOnStart)
         QMetaObject::invokeMethod(this, [this] { RunGuarded([this] { TipOfTodayClick(); }); }, Qt::QueuedConnection);
+}
+
+void TMainForm::PumpEvents()
+{
+    // Pumping on every 4 KiB chunk would cost more than the packing itself; a few times per
+    // frame is enough to keep the window painted.
+    if (FSincePump.isValid() && FSincePump.elapsed() < 15)
+        return;
+    TIdleDriver::TSuspend suspend(FIdle);
+    QCoreApplication::processEvents();
+    FSincePump.start();
 }
 
 bool TMainForm::FormCloseQuery()

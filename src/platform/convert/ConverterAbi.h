@@ -41,7 +41,11 @@ typedef struct mt_conv_transfer {
  * block; answers 0 to go on, a negative code when it could not take them.
  * Input callback (RtfToForeign32): answers how many RTF bytes it put at the start of the
  * transfer block, 0 once all RTF has been handed over, a negative code on failure.
- * The second argument is a progress value the program does not use. */
+ * The second argument is a progress value the program does not use.
+ * A converter that waits on something slow (another program, say) should call its callback every
+ * tenth of a second or so meanwhile: the output callback with a count of 0, or the input callback
+ * again after it has answered 0 (it answers 0 again). The program uses these calls to keep its
+ * window painted; a negative answer means the converter should stop and return that code. */
 typedef int32_t (*mt_conv_callback)(int32_t count, int32_t percent);
 
 /* Results. 0 is success for a conversion; IsFormatCorrect32 answers MT_CONV_FORMAT_OK when the

@@ -9,8 +9,10 @@
 #include <QFileInfo>
 #include <cstring>
 #include <dlfcn.h>
+#include <exception>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -35,6 +37,26 @@ TEntryPoints gEntry;
 mt_conv_transfer* gTransferBuffer = nullptr;
 QByteArray* gTransferStream = nullptr;
 qsizetype gTransferReadPos = 0;
+// The running host's pump, and what it threw: an exception must not cross the converter's C
+// frames, so it waits here until the converter has returned.
+const std::function<void()>* gPump = nullptr;
+std::exception_ptr gPumpFailure;
+
+// Lets the program breathe on every callback; false once the pump has failed.
+bool Breathe()
+{
+    if (gPumpFailure)
+        return false;
+    if (!gPump || !*gPump)
+        return true;
+    try {
+        (*gPump)();
+        return true;
+    } catch (...) {
+        gPumpFailure = std::current_exception();
+        return false;
+    }
+}
 
 // A text block the converter reads (or, for the class name, writes).
 struct TTextBlock {
@@ -61,6 +83,8 @@ struct TTextBlock {
 // The converter's output: count bytes are waiting in the transfer block.
 int32_t ForeignToRtfCallback(int32_t count, int32_t)
 {
+    if (!Breathe())
+        return MT_CONV_ERR_MEMORY;
     try {
         if (!gTransferBuffer || !gTransferStream || !gTransferBuffer->Data)
             return MT_CONV_ERR_MEMORY;
@@ -76,6 +100,8 @@ int32_t ForeignToRtfCallback(int32_t count, int32_t)
 // The converter asks for more RTF to export.
 int32_t RtfToForeignCallback(int32_t, int32_t)
 {
+    if (!Breathe())
+        return MT_CONV_ERR_READ;
     try {
         if (!gTransferBuffer || !gTransferStream || !gTransferBuffer->Data)
             return MT_CONV_ERR_MEMORY;
@@ -94,6 +120,7 @@ int32_t RtfToForeignCallback(int32_t, int32_t)
 // Holds the transfer block and stream for one conversion and clears them on every path.
 class TTransferScope {
 public:
+    explicit TTransferScope(const std::function<void()>& pump) { FPump = &pump; }
     bool Open(QByteArray initial = {})
     {
         try {
@@ -109,6 +136,8 @@ public:
         gTransferBuffer = &FTransfer;
         gTransferStream = &FStream;
         gTransferReadPos = 0;
+        gPump = FPump;
+        gPumpFailure = nullptr;
         return true;
     }
     ~TTransferScope() { Close(); }
@@ -117,12 +146,20 @@ public:
         gTransferBuffer = nullptr;
         gTransferStream = nullptr;
         gTransferReadPos = 0;
+        gPump = nullptr;
         FBlock.reset();
+    }
+    // Raises what the pump threw during the conversion, if anything.
+    static void RethrowPumpFailure()
+    {
+        if (std::exception_ptr failure = std::exchange(gPumpFailure, nullptr))
+            std::rethrow_exception(failure);
     }
     mt_conv_transfer* Transfer() { return &FTransfer; }
     QByteArray& Stream() { return FStream; }
 
 private:
+    const std::function<void()>* FPump = nullptr;
     std::unique_ptr<unsigned char[]> FBlock;
     mt_conv_transfer FTransfer{nullptr, 0};
     QByteArray FStream;
@@ -224,7 +261,7 @@ QString TRtfConverter::IsFormatCorrect(const QString& fileName)
 int TRtfConverter::ForeignToRtf(TRxRichEdit& editor, const QString& fileName, const QString& className)
 {
     FReachedEditor = false;
-    TTransferScope transfer;
+    TTransferScope transfer(OnPump);
     TTextBlock file, cls, subset;
     if (!transfer.Open() || !file.Make(QFile::encodeName(fileName)) || !cls.Make(className.toUtf8()) ||
         !subset.Make(QByteArray()))
@@ -233,6 +270,7 @@ int TRtfConverter::ForeignToRtf(TRxRichEdit& editor, const QString& fileName, co
                                                    &subset.Text, &ForeignToRtfCallback));
     QByteArray rtf = std::move(transfer.Stream());
     transfer.Close();
+    TTransferScope::RethrowPumpFailure();
     // A failed conversion that delivered nothing leaves the editor as it was.
     if (code != MT_CONV_OK && rtf.isEmpty())
         return code;
@@ -259,9 +297,13 @@ int TRtfConverter::RtfToForeign(TRxRichEdit& editor, const QString& fileName, co
     } catch (...) {
         return MT_CONV_ERR_MEMORY;
     }
-    TTransferScope transfer;
+    TTransferScope transfer(OnPump);
     TTextBlock file, cls;
     if (!transfer.Open(std::move(rtf)) || !file.Make(QFile::encodeName(fileName)) || !cls.Make(className.toUtf8()))
         return MT_CONV_ERR_MEMORY;
-    return int16_t(gEntry.RtfToForeign32(&file.Text, nullptr, transfer.Transfer(), &cls.Text, &RtfToForeignCallback));
+    const int code =
+        int16_t(gEntry.RtfToForeign32(&file.Text, nullptr, transfer.Transfer(), &cls.Text, &RtfToForeignCallback));
+    transfer.Close();
+    TTransferScope::RethrowPumpFailure();
+    return code;
 }

@@ -5,6 +5,7 @@
 // them no context), so at most one host is alive at a time.
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 
 class TRxRichEdit;
@@ -50,6 +51,11 @@ public:
     bool CanExport() const;
     // Whether the last ForeignToRtf streamed anything into the editor.
     bool ReachedEditor() const { return FReachedEditor; }
+
+    // Called on every callback of a conversion, also the converter's calls while it waits on
+    // something slow, so the program can process pending events. What it throws stops the
+    // converter and is raised again once the converter has returned.
+    std::function<void()> OnPump;
 
 private:
     void LoadConverterLibrary(std::uintptr_t owner, const QString& libraryPath);

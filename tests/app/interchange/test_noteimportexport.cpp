@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QToolBar>
 
 #include <QDir>
 #include <QFile>
@@ -358,6 +359,50 @@ private slots:
         fx.Form->LoadFromFileClick();
         QCOMPARE(fx.Dialogs->Calls.back().File.FileName, file);
         QCOMPARE(fx.Dialogs->Calls.back().File.FilterIndex, test);
+    }
+
+    // A converter that waits on another program calls back with nothing to hand over: the
+    // window's events run meanwhile, in busy mode, and the command ends with the editor enabled
+    // and focused.
+    void convertersKeepTheWindowAlive()
+    {
+        MainFormFixture fx;
+        fx.Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx.Form.get()));
+        const int test = IndexOf(*fx.Form->Interchange.ImportConverters, QStringLiteral("Test Format - Word 97"));
+        const QString file = Path(QStringLiteral("wait.tc"));
+        WriteBytes(file, "TESTCONV wait\n" + SampleRtf);
+        fx.Form->Tree->setFocus();
+        bool ran = false, disabled = false;
+        auto probe = [&] {
+            ran = true;
+            disabled = !fx.Form->BackPanel->isEnabled() && !fx.Form->ToolBar->isEnabled();
+        };
+        // Posted before the command, so only a pump inside it can deliver it.
+        QTimer::singleShot(0, fx.Form.get(), probe);
+        fx.Dialogs->AnswerFormat(2).AnswerFile(file, test).Answer(mrOk);
+        fx.Form->LoadFromFileClick();
+        QVERIFY(ran);
+        QVERIFY(disabled);
+        QCOMPARE(Text(*fx.Form), QStringLiteral("Rich bold text|Second"));
+        QVERIFY(fx.Form->BackPanel->isEnabled());
+        QVERIFY(fx.Form->ToolBar->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), fx.Form->Note);
+
+        const TRtfConverterList& out = *fx.Form->Interchange.ExportConverters;
+        const int wait = IndexOf(out, QStringLiteral("Test Format - Word 97"));
+        QVERIFY(wait > 0);
+        ran = disabled = false;
+        QTest::qWait(20);  // past the pump's pause
+        QTimer::singleShot(0, fx.Form.get(), probe);
+        const QString target = Path(QStringLiteral("out.tc"));
+        fx.Dialogs->AnswerFormat(2).AnswerFile(target, wait).Answer(mrOk);
+        fx.Form->SaveToFileClick();
+        QVERIFY(ran);
+        QVERIFY(disabled);
+        QVERIFY(ReadBytes(target).contains("Rich"));
+        QVERIFY(fx.Form->BackPanel->isEnabled());
+        QVERIFY(fx.Dialogs->AllAnswered());
     }
 
     void importFailures_data()

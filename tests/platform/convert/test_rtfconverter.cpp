@@ -249,6 +249,58 @@ private slots:
         QCOMPARE(Read(none), QByteArray("class=C\ncalls=1\nfirst=0\n"));
     }
 
+    // A converter waiting on another program calls back with nothing to hand over; every call
+    // reaches the pump, and the text still arrives whole.
+    void pumpRunsWhileTheConverterWaits()
+    {
+        TRxRichEdit editor;
+        TRtfConverter c(0, Lib("full"));
+        int pumps = 0;
+        c.OnPump = [&pumps] { ++pumps; };
+        QCOMPARE(c.ForeignToRtf(editor, Write(QStringLiteral("wait.tc"), "TESTCONV wait\n{\\rtf1\\ansi waited}"), QString()), 0);
+        QCOMPARE(editor.toPlainText(), QStringLiteral("waited"));
+        QCOMPARE(pumps, 5 + 1);  // the waits and the one chunk
+
+        pumps = 0;
+        editor.setPlainText(QStringLiteral("out"));
+        const QString target = Dir.filePath(QStringLiteral("wait.out"));
+        QCOMPARE(c.RtfToForeign(editor, target, QStringLiteral("Wait")), 0);
+        QVERIFY(Read(target).contains("after=0\n"));  // asked again after the end: 0 again
+        QVERIFY(Read(target).contains("calls=2\n"));
+        QCOMPARE(pumps, 2 + 5);
+    }
+
+    // What the pump throws must not cross the converter: the callback stops it with an error
+    // code, and the host raises the exception once the converter has returned.
+    void pumpFailureStopsTheConverter()
+    {
+        TRxRichEdit editor;
+        editor.setPlainText(QStringLiteral("old text"));
+        {
+            TRtfConverter c(0, Lib("full"));
+            int pumps = 0;
+            c.OnPump = [&pumps] {
+                if (++pumps == 2)
+                    throw std::runtime_error("from an event handler");
+            };
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                     c.ForeignToRtf(editor, Write(QStringLiteral("w.tc"), "TESTCONV wait\n{\\rtf1 x}"), QString()));
+            QCOMPARE(pumps, 2);  // no call after the failure reached the pump
+            QCOMPARE(editor.toPlainText(), QStringLiteral("old text"));
+
+            pumps = 0;
+            const QString target = Dir.filePath(QStringLiteral("w.out"));
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error, c.RtfToForeign(editor, target, QStringLiteral("Wait")));
+            QVERIFY(!QFile::exists(target));
+
+            // The failure does not outlive its conversion.
+            c.OnPump = nullptr;
+            QCOMPARE(c.ForeignToRtf(editor, Write(QStringLiteral("w2.tc"), "TESTCONV wait\n{\\rtf1 fine}"), QString()), 0);
+            QCOMPARE(editor.toPlainText(), QStringLiteral("fine"));
+        }
+        QVERIFY(!TRtfConverter::InstanceExists());
+    }
+
     void exportFailures()
     {
         TRxRichEdit editor;

@@ -2,9 +2,13 @@
 //   line 1 "TESTCONV <mode>", the rest is the RTF to deliver.
 //   modes: ok (delivered in 1000-byte chunks), partial (half delivered, then code -3),
 //          fail (nothing delivered, code -3), notext (IsFormatCorrect32 answers -6, no text),
-//          overrun (hands the output callback more bytes than the block holds).
+//          overrun (hands the output callback more bytes than the block holds),
+//          wait (first calls the output callback WaitCalls times with no bytes, as a converter
+//          does while another program works, stopping at a non-zero answer; then as ok).
 // Anything else is not in its format (-5, with a text). Exports write "class=", "calls=" and
-// "first=" lines and then the RTF; the class "FailExport" fails with -7 and writes nothing.
+// "first=" lines and then the RTF; the class "FailExport" fails with -7 and writes nothing; the
+// class "Wait" calls the input callback WaitCalls times more after its 0 and writes "after=" with
+// the sum of those answers (or returns the first negative one).
 // Built in variants: TESTCONV_MINIMAL (only the required entry points), TESTCONV_INIT_FAILS,
 // TESTCONV_NO_REQUIRED (no ForeignToRtf32).
 #include "platform/convert/ConverterAbi.h"
@@ -25,6 +29,8 @@ __attribute__((visibility("default"))) uintptr_t TestConverterOwner = 0;
 }
 
 namespace {
+
+constexpr int WaitCalls = 5;
 
 bool ReadFile(const char* path, std::string& out)
 {
@@ -105,6 +111,13 @@ EXPORT int16_t ForeignToRtf32(const mt_conv_text* fileName, void*, mt_conv_trans
     }
     if (mode == "overrun")
         return int16_t(output(buffer->Capacity + 1, 0));
+    if (mode == "wait") {
+        for (int i = 0; i < WaitCalls; ++i) {
+            const int32_t r = output(0, 0);
+            if (r != 0)
+                return int16_t(r);
+        }
+    }
     return Deliver(payload, payload.size(), buffer, output);
 }
 #endif
@@ -130,10 +143,20 @@ EXPORT int16_t RtfToForeign32(const mt_conv_text* fileName, void*, mt_conv_trans
             break;
         rtf.append(reinterpret_cast<const char*>(buffer->Data), size_t(n));
     }
+    const bool wait = std::strcmp(className->Data, "Wait") == 0;
+    int32_t after = 0;
+    for (int i = 0; wait && i < WaitCalls; ++i) {
+        const int32_t n = input(0, 0);
+        if (n < 0)
+            return int16_t(n);
+        after += n;
+    }
     FILE* f = std::fopen(fileName->Data, "wb");
     if (!f)
         return MT_CONV_ERR_WRITE_OUTPUT;
     std::fprintf(f, "class=%s\ncalls=%d\nfirst=%d\n", className->Data, calls, int(first));
+    if (wait)
+        std::fprintf(f, "after=%d\n", int(after));
     std::fwrite(rtf.data(), 1, rtf.size(), f);
     std::fclose(f);
     return 0;
