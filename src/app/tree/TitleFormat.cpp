@@ -26,9 +26,14 @@ void ForBranch(TTreeNode* node, F&& f)
         node->ForEachDataInBranch([&f](void* data) { f(static_cast<CNote*>(data)); });
 }
 
-void SetStyleBit(CNote* note, int bit, bool on)
+// The choice between setting and clearing is made once, outside the walk, so each record takes
+// one read-modify-write.
+void SetBranchStyleBit(TTreeNode* node, int bit, bool on)
 {
-    note->TitleFont.Style = (note->TitleFont.Style & ~bit) | (on ? bit : 0);
+    if (on)
+        ForBranch(node, [bit](CNote* n) { n->TitleFont.Style |= bit; });
+    else
+        ForBranch(node, [bit](CNote* n) { n->TitleFont.Style &= ~bit; });
 }
 
 // A letter drawn in its own style, as the style buttons show it.
@@ -166,22 +171,10 @@ void TMainForm::RedrawTitles()
     Tree->TitlesChanged();
 }
 
-void TMainForm::SetBranchBold(TTreeNode* node, bool on)
-{
-    ForBranch(node, [on](CNote* n) { SetStyleBit(n, fsBold, on); });
-}
-void TMainForm::SetBranchItalic(TTreeNode* node, bool on)
-{
-    ForBranch(node, [on](CNote* n) { SetStyleBit(n, fsItalic, on); });
-}
-void TMainForm::SetBranchUnderline(TTreeNode* node, bool on)
-{
-    ForBranch(node, [on](CNote* n) { SetStyleBit(n, fsUnderline, on); });
-}
-void TMainForm::SetBranchStrikeOut(TTreeNode* node, bool on)
-{
-    ForBranch(node, [on](CNote* n) { SetStyleBit(n, fsStrikeOut, on); });
-}
+void TMainForm::SetBranchBold(TTreeNode* node, bool on) { SetBranchStyleBit(node, fsBold, on); }
+void TMainForm::SetBranchItalic(TTreeNode* node, bool on) { SetBranchStyleBit(node, fsItalic, on); }
+void TMainForm::SetBranchUnderline(TTreeNode* node, bool on) { SetBranchStyleBit(node, fsUnderline, on); }
+void TMainForm::SetBranchStrikeOut(TTreeNode* node, bool on) { SetBranchStyleBit(node, fsStrikeOut, on); }
 void TMainForm::SetBranchFontColor(TTreeNode* node, TColor color)
 {
     ForBranch(node, [color](CNote* n) { n->TitleColor = color; });
