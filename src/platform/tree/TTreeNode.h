@@ -93,9 +93,8 @@ private:
     explicit TTreeNode(TTreeNodes* owner) : FOwner(owner) {}
     ~TTreeNode() = default;
 
-    // Calls each(node) for this node and every node of the branch that has children, and
-    // leaves(parent) for every parent whose children are all leaves, instead of each() on them;
-    // in pre-order.
+    // Meets every node of the branch in pre-order: each(node) for most, but where a parent's
+    // children are all leaves, leaves(parent) once in place of each() on those children.
     template <typename Each, typename Leaves>
     void WalkBranch(Each&& each, Leaves&& leaves);
 
