@@ -130,9 +130,8 @@ int16_t Convert(const QString& soffice, const QTemporaryDir& work, const QString
     };
     QElapsedTimer clock;
     clock.start();
-    while (p.state() != QProcess::NotRunning && !p.waitForFinished(100)) {
-        if (p.state() == QProcess::NotRunning)
-            break;
+    // waitForFinished is false also when soffice had already ended before the call.
+    while (!p.waitForFinished(100) && p.state() != QProcess::NotRunning) {
         const int32_t answer = breathe();
         if (answer < 0) {
             stop();

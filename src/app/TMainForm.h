@@ -536,6 +536,9 @@ private:
     bool LoadNoteThroughConverter();       // false: ended early, the focus stays
     void SaveNoteBuiltIn();
     bool SaveNoteThroughConverter();
+    // The file dialog, the check and the question that import and export through a converter
+    // share: the converter's index in its list, or -1 when the command ends there.
+    int ChooseConverterFile(bool import, QString& fileName);
     void MarkNoteLoaded();
     std::uintptr_t ConverterOwner() const;
     bool IsWindowShortcut(const QKeySequence& keys) const;

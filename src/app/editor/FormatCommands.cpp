@@ -168,6 +168,19 @@ void RejectFontSize(TMainForm* f, QComboBox* box)
     f->EditControls.FontSizeTyped = false;
     box->setFocus();
 }
+// The size the box shows goes to the selection, or is refused with the message.
+void TakeFontSize(TMainForm* f, QComboBox* box, bool focusNote)
+{
+    const int size = SizeOf(box->currentText());
+    if (size < 0) {
+        RejectFontSize(f, box);
+        return;
+    }
+    f->EditControls.FontSizeTyped = false;
+    if (focusNote)
+        f->FocusNote();
+    f->Note->SelAttributes().SetSize(size);
+}
 } // namespace
 
 void TMainForm::FontSizeChange()
@@ -175,14 +188,7 @@ void TMainForm::FontSizeChange()
     QComboBox* box = EditControls.FontSize;
     if (UpdatingControls || !box)
         return;
-    const int size = SizeOf(box->currentText());
-    if (size < 0) {
-        RejectFontSize(this, box);
-        return;
-    }
-    EditControls.FontSizeTyped = false;
-    FocusNote();
-    Note->SelAttributes().SetSize(size);
+    TakeFontSize(this, box, true);
 }
 
 void TMainForm::FontSizeExit()
@@ -194,65 +200,49 @@ void TMainForm::FontSizeExit()
     // merely passed through must not give a mixed selection the size of its first character.
     if (!EditControls.FontSizeTyped)
         return;
-    const int size = SizeOf(box->currentText());
-    if (size < 0) {
-        RejectFontSize(this, box);
-        return;
-    }
-    EditControls.FontSizeTyped = false;
-    Note->SelAttributes().SetSize(size);
+    TakeFontSize(this, box, false);
 }
 
 void TMainForm::FontSizeKeyPress()
 {
     // Enter: the size the box shows, typed or not.
-    QComboBox* box = EditControls.FontSize;
-    if (!box)
-        return;
-    const int size = SizeOf(box->currentText());
-    if (size < 0) {
-        RejectFontSize(this, box);
-        return;
-    }
-    EditControls.FontSizeTyped = false;
-    FocusNote();
-    Note->SelAttributes().SetSize(size);
+    if (QComboBox* box = EditControls.FontSize)
+        TakeFontSize(this, box, true);
 }
 
 // ---- colours
 
+namespace {
+// The end every colour button shares: the selection takes the colour, the editor the focus.
+void TakeColor(TMainForm* f, bool back, TColor color)
+{
+    back ? f->Note->SelAttributes().SetBackColor(color) : f->Note->SelAttributes().SetColor(color);
+    f->Modified = true;
+    f->FocusNote();
+}
+} // namespace
+
 void TMainForm::FontColorColorChange()
 {
-    if (UpdatingControls || !EditControls.FontColor)
-        return;
-    Note->SelAttributes().SetColor(EditControls.FontColor->Color());
-    Modified = true;
-    FocusNote();
+    if (!UpdatingControls && EditControls.FontColor)
+        TakeColor(this, false, EditControls.FontColor->Color());
 }
 
 void TMainForm::BackgroundColorColorChange()
 {
-    if (UpdatingControls || !EditControls.BackgroundColor)
-        return;
-    Note->SelAttributes().SetBackColor(EditControls.BackgroundColor->Color());
-    Modified = true;
-    FocusNote();
+    if (!UpdatingControls && EditControls.BackgroundColor)
+        TakeColor(this, true, EditControls.BackgroundColor->Color());
 }
 
+// A right click means automatic: the editor's own text or background colour.
 void TMainForm::FontColorMouseUp(Qt::MouseButton button)
 {
-    if (UpdatingControls || button != Qt::RightButton)
-        return;
-    Note->SelAttributes().SetColor(Note->DefaultTextColor());
-    Modified = true;
-    FocusNote();
+    if (!UpdatingControls && button == Qt::RightButton)
+        TakeColor(this, false, Note->DefaultTextColor());
 }
 
 void TMainForm::BackgroundColorMouseUp(Qt::MouseButton button)
 {
-    if (UpdatingControls || button != Qt::RightButton)
-        return;
-    Note->SelAttributes().SetBackColor(Note->BackgroundColor());
-    Modified = true;
-    FocusNote();
+    if (!UpdatingControls && button == Qt::RightButton)
+        TakeColor(this, true, Note->BackgroundColor());
 }

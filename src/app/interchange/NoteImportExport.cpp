@@ -199,35 +199,46 @@ std::uintptr_t TMainForm::ConverterOwner() const
     return windowHandle() ? std::uintptr_t(winId()) : 0;
 }
 
-bool TMainForm::LoadNoteThroughConverter()
+int TMainForm::ChooseConverterFile(bool import, QString& fileName)
 {
-    if (!Interchange.ImportConverters)
+    if (!(import ? Interchange.ImportConverters : Interchange.ExportConverters))
         CreateConverterLists();
-    TRtfConverterList& list = *Interchange.ImportConverters;
-    TFileDialogRequest& d = Interchange.OpenDialog;
+    const TRtfConverterList& list = import ? *Interchange.ImportConverters : *Interchange.ExportConverters;
+    TFileDialogRequest& d = import ? Interchange.OpenDialog : Interchange.SaveDialog;
     d.InitialDir = QDir::currentPath();   // the current folder
     d.Filter = list.Filter;
-    d.OverwritePrompt = false;
-    d.PathMustExist = d.FileMustExist = true;
-    const TFileDialogAnswer a = Dialogs().OpenFile(d);
+    d.OverwritePrompt = !import;
+    d.PathMustExist = d.FileMustExist = import;
+    const TFileDialogAnswer a = import ? Dialogs().OpenFile(d) : Dialogs().SaveFile(d);
     if (!a.Ok || a.FileName.isEmpty())
-        return false;
+        return -1;
     d.FileName = a.FileName;
     d.FilterIndex = a.FilterIndex;
-    SetActivity(QStringLiteral("Loading note..."));
+    SetActivity(import ? QStringLiteral("Loading note...") : QStringLiteral("Saving note..."));
     // The converter gets a full name: a dialog opened on "." may answer "./name".
-    const QString fileName = QFileInfo(a.FileName).absoluteFilePath();
+    fileName = QFileInfo(a.FileName).absoluteFilePath();
+    const QString what = import ? QStringLiteral("Import") : QStringLiteral("Export");
     const int i = a.FilterIndex - 1;
     if (i < 0 || i >= list.Count()) {
-        Dialogs().MessageBox(QStringLiteral("No text converter is installed for importing."), QStringLiteral("Import Error"),
-                             mbOK, mrOk, miError);
-        return false;
+        Dialogs().MessageBox(import ? QStringLiteral("No text converter is installed for importing.")
+                                    : QStringLiteral("No text converter is installed for exporting."),
+                             what + QStringLiteral(" Error"), mbOK, mrOk, miError);
+        return -1;
     }
-    if (Dialogs().MessageBox(QStringLiteral("Import ") + fileName + QStringLiteral(" from ") + list.Descriptions.at(i) +
-                                 QStringLiteral(" format? Conversion may lose data."),
-                             QStringLiteral("Import"), mbOKCancel, mrOk, miQuestion) != mrOk)
-        return false;
+    if (Dialogs().MessageBox(what + QLatin1Char(' ') + fileName + (import ? QStringLiteral(" from ") : QStringLiteral(" to ")) +
+                                 list.Descriptions.at(i) + QStringLiteral(" format? Conversion may lose data."),
+                             what, mbOKCancel, mrOk, miQuestion) != mrOk)
+        return -1;
+    return i;
+}
 
+bool TMainForm::LoadNoteThroughConverter()
+{
+    QString fileName;
+    const int i = ChooseConverterFile(true, fileName);
+    if (i < 0)
+        return false;
+    const TRtfConverterList& list = *Interchange.ImportConverters;
     TConverterBusy busy(*this);
     std::unique_ptr<TRtfConverter> converter;
     try {
@@ -307,31 +318,11 @@ void TMainForm::SaveNoteBuiltIn()
 
 bool TMainForm::SaveNoteThroughConverter()
 {
-    if (!Interchange.ExportConverters)
-        CreateConverterLists();
-    TRtfConverterList& list = *Interchange.ExportConverters;
-    TFileDialogRequest& d = Interchange.SaveDialog;
-    d.InitialDir = QDir::currentPath();
-    d.Filter = list.Filter;
-    d.OverwritePrompt = true;
-    d.PathMustExist = d.FileMustExist = false;
-    const TFileDialogAnswer a = Dialogs().SaveFile(d);
-    if (!a.Ok || a.FileName.isEmpty())
+    QString fileName;
+    const int i = ChooseConverterFile(false, fileName);
+    if (i < 0)
         return false;
-    d.FileName = a.FileName;
-    d.FilterIndex = a.FilterIndex;
-    SetActivity(QStringLiteral("Saving note..."));
-    const QString fileName = QFileInfo(a.FileName).absoluteFilePath();
-    const int i = a.FilterIndex - 1;
-    if (i < 0 || i >= list.Count()) {
-        Dialogs().MessageBox(QStringLiteral("No text converter is installed for exporting."), QStringLiteral("Export Error"),
-                             mbOK, mrOk, miError);
-        return false;
-    }
-    if (Dialogs().MessageBox(QStringLiteral("Export ") + fileName + QStringLiteral(" to ") + list.Descriptions.at(i) +
-                                 QStringLiteral(" format? Conversion may lose data."),
-                             QStringLiteral("Export"), mbOKCancel, mrOk, miQuestion) != mrOk)
-        return false;
+    const TRtfConverterList& list = *Interchange.ExportConverters;
     TConverterBusy busy(*this);
     std::unique_ptr<TRtfConverter> converter;
     try {

@@ -36,6 +36,30 @@ int CheckedFontSize(TRegistry& reg, const QString& name)
     return size >= 1 && size <= 1638 ? size : 12;
 }
 
+// The note and the tree font share one set of values: "<who> Font Name", "... Size", "... Color",
+// "... Bold", "... Italic" and "<who> Background Color".
+void ReadFontValues(TRegistry& reg, const QString& who, TFontValue& font, TColor& background)
+{
+    const QString p = who + QStringLiteral(" Font ");
+    font.Name = reg.ReadString(p + QStringLiteral("Name"), QStringLiteral("Arial"));
+    font.Size = CheckedFontSize(reg, p + QStringLiteral("Size"));
+    font.Color = reg.ReadFloat(p + QStringLiteral("Color"), clBlack);
+    SetStyle(font, fsBold, reg.ReadBool(p + QStringLiteral("Bold"), false));
+    SetStyle(font, fsItalic, reg.ReadBool(p + QStringLiteral("Italic"), false));
+    background = reg.ReadFloat(who + QStringLiteral(" Background Color"), clWindow);
+}
+
+void WriteFontValues(TRegistry& reg, const QString& who, const TFontValue& font, TColor background)
+{
+    const QString p = who + QStringLiteral(" Font ");
+    reg.WriteString(p + QStringLiteral("Name"), font.Name);
+    reg.WriteInteger(p + QStringLiteral("Size"), font.Size);
+    reg.WriteFloat(p + QStringLiteral("Color"), font.Color);
+    reg.WriteBool(p + QStringLiteral("Bold"), font.Bold());
+    reg.WriteBool(p + QStringLiteral("Italic"), font.Italic());
+    reg.WriteFloat(who + QStringLiteral(" Background Color"), background);
+}
+
 } // namespace
 
 void TMainForm::RegisterDocumentTypes()
@@ -121,18 +145,8 @@ void TMainForm::LoadSettings()
     LinksDisabled = reg.ReadBool(QStringLiteral("Disable Links"), false);
     PrintTitleEnabled = reg.ReadBool(QStringLiteral("Print With Title"), true);
 
-    NoteFont.Name = reg.ReadString(QStringLiteral("Note Font Name"), QStringLiteral("Arial"));
-    NoteFont.Size = CheckedFontSize(reg, QStringLiteral("Note Font Size"));
-    NoteFont.Color = reg.ReadFloat(QStringLiteral("Note Font Color"), clBlack);
-    SetStyle(NoteFont, fsBold, reg.ReadBool(QStringLiteral("Note Font Bold"), false));
-    SetStyle(NoteFont, fsItalic, reg.ReadBool(QStringLiteral("Note Font Italic"), false));
-    NoteColor = reg.ReadFloat(QStringLiteral("Note Background Color"), clWindow);
-    TreeFont.Name = reg.ReadString(QStringLiteral("Tree Font Name"), QStringLiteral("Arial"));
-    TreeFont.Size = CheckedFontSize(reg, QStringLiteral("Tree Font Size"));
-    TreeFont.Color = reg.ReadFloat(QStringLiteral("Tree Font Color"), clBlack);
-    SetStyle(TreeFont, fsBold, reg.ReadBool(QStringLiteral("Tree Font Bold"), false));
-    SetStyle(TreeFont, fsItalic, reg.ReadBool(QStringLiteral("Tree Font Italic"), false));
-    TreeColor = reg.ReadFloat(QStringLiteral("Tree Background Color"), clWindow);
+    ReadFontValues(reg, QStringLiteral("Note"), NoteFont, NoteColor);
+    ReadFontValues(reg, QStringLiteral("Tree"), TreeFont, TreeColor);
     ApplyTreeAndNoteFonts();
 
     Tree->SetShowLines(reg.ReadBool(QStringLiteral("Show Lines"), true));
@@ -185,18 +199,8 @@ void TMainForm::SaveSettings()
     reg.WriteBool(QStringLiteral("Disable Links"), LinksDisabled);
     reg.WriteBool(QStringLiteral("Print With Title"), PrintTitleEnabled);
 
-    reg.WriteString(QStringLiteral("Note Font Name"), NoteFont.Name);
-    reg.WriteInteger(QStringLiteral("Note Font Size"), NoteFont.Size);
-    reg.WriteFloat(QStringLiteral("Note Font Color"), NoteFont.Color);
-    reg.WriteBool(QStringLiteral("Note Font Bold"), NoteFont.Bold());
-    reg.WriteBool(QStringLiteral("Note Font Italic"), NoteFont.Italic());
-    reg.WriteFloat(QStringLiteral("Note Background Color"), NoteColor);
-    reg.WriteString(QStringLiteral("Tree Font Name"), TreeFont.Name);
-    reg.WriteInteger(QStringLiteral("Tree Font Size"), TreeFont.Size);
-    reg.WriteFloat(QStringLiteral("Tree Font Color"), TreeFont.Color);
-    reg.WriteBool(QStringLiteral("Tree Font Bold"), TreeFont.Bold());
-    reg.WriteBool(QStringLiteral("Tree Font Italic"), TreeFont.Italic());
-    reg.WriteFloat(QStringLiteral("Tree Background Color"), TreeColor);
+    WriteFontValues(reg, QStringLiteral("Note"), NoteFont, NoteColor);
+    WriteFontValues(reg, QStringLiteral("Tree"), TreeFont, TreeColor);
 
     reg.WriteBool(QStringLiteral("Show Lines"), Tree->ShowLines());
     reg.WriteBool(QStringLiteral("Show Root"), Tree->rootIsDecorated());

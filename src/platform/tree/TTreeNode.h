@@ -77,13 +77,9 @@ public:
 
     TTreeNodes* Owner() const { return FOwner; }
 
-    // Calls f(node) for this node and every node of its branch in pre-order, without recursion;
-    // f must not add, move or remove nodes.
-    template <typename F>
-    void ForEachInBranch(F&& f);
-    // The same over the records: f(Data()) for every node of the branch, in pre-order. Cheaper
-    // than ForEachInBranch for large branches: leaves are met through their parent's record list.
-    // f must not change the tree or any node's record.
+    // Calls f(Data()) for this node and every node of its branch, in pre-order and without
+    // recursion. Leaves are met through their parent's record list, so a large branch costs little
+    // more than a plain loop over its records. f must not change the tree or any node's record.
     template <typename F>
     void ForEachDataInBranch(F&& f);
 
@@ -92,11 +88,6 @@ private:
     friend class TTreeModel;
     explicit TTreeNode(TTreeNodes* owner) : FOwner(owner) {}
     ~TTreeNode() = default;
-
-    // Meets every node of the branch in pre-order: each(node) for most, but where a parent's
-    // children are all leaves, leaves(parent) once in place of each() on those children.
-    template <typename Each, typename Leaves>
-    void WalkBranch(Each&& each, Leaves&& leaves);
 
     void* FData = nullptr;
     TTreeNodes* FOwner;
@@ -112,15 +103,18 @@ private:
     int FInnerChildren = 0;
 };
 
-template <typename Each, typename Leaves>
-void TTreeNode::WalkBranch(Each&& each, Leaves&& leaves)
+template <typename F>
+void TTreeNode::ForEachDataInBranch(F&& f)
 {
     // The cursor of the level being walked stays in locals and the stack holds only the levels
-    // above it.
-    each(this);
+    // above it. A parent whose children are all leaves hands over its record list instead.
+    auto leaves = [&f](const TTreeNode* parent) {
+        for (void* data : parent->FChildData)
+            f(data);
+    };
+    f(FData);
     if (FInnerChildren == 0) {
-        if (!FChildren.empty())
-            leaves(this);
+        leaves(this);
         return;
     }
     struct Level { TTreeNode* const* At; TTreeNode* const* End; };
@@ -130,7 +124,7 @@ void TTreeNode::WalkBranch(Each&& each, Leaves&& leaves)
     for (;;) {
         while (at != end) {
             TTreeNode* n = *at++;
-            each(n);
+            f(n->FData);
             if (!n->FChildren.empty()) {
                 if (n->FInnerChildren == 0) {
                     // Siblings like this one are common: fetch the next one's lists while
@@ -154,24 +148,6 @@ void TTreeNode::WalkBranch(Each&& each, Leaves&& leaves)
         end = stack.back().End;
         stack.pop_back();
     }
-}
-
-template <typename F>
-void TTreeNode::ForEachInBranch(F&& f)
-{
-    WalkBranch(f, [&f](TTreeNode* parent) {
-        for (TTreeNode* leaf : parent->FChildren)
-            f(leaf);
-    });
-}
-
-template <typename F>
-void TTreeNode::ForEachDataInBranch(F&& f)
-{
-    WalkBranch([&f](TTreeNode* n) { f(n->FData); }, [&f](TTreeNode* parent) {
-        for (void* data : parent->FChildData)
-            f(data);
-    });
 }
 
 // The nodes of one tree. Owned by its TMirTree (or stand-alone in tests, without a view).

@@ -152,23 +152,19 @@ inline QString Check(const TTreeNodes& nodes, bool requireSelection = true)
     }
     if (count != nodes.Count())
         return QString("Count() %1, walked %2").arg(nodes.Count()).arg(count);
-    // The branch walks take shortcuts through all-leaf child lists: they must still meet every
-    // node and every record, in pre-order.
+    // The record walk takes shortcuts through all-leaf child lists: it must still meet every
+    // node's record, in pre-order.
     for (int i = 0; i < nodes.TopCount(); ++i) {
         TTreeNode* top = nodes.TopItem(i);
-        std::vector<TTreeNode*> walked;
         std::vector<void*> records;
-        top->ForEachInBranch([&walked](TTreeNode* n) { walked.push_back(n); });
         top->ForEachDataInBranch([&records](void* data) { records.push_back(data); });
         size_t at = 0;
         for (TTreeNode* n = top; n; n = n->GetNextInBranch(top), ++at) {
-            if (at >= walked.size() || walked[at] != n)
-                return "branch walk of " + top->Text() + " misses " + n->Text();
             if (at >= records.size() || records[at] != n->Data())
                 return "record walk of " + top->Text() + " misses " + n->Text();
         }
-        if (at != walked.size() || at != records.size())
-            return "branch walk of " + top->Text() + " meets a node twice";
+        if (at != records.size())
+            return "record walk of " + top->Text() + " meets a node twice";
     }
     if (nodes.Selected() && !selectedFound)
         return "selected node not in the tree";
