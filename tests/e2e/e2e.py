@@ -91,6 +91,26 @@ class Screenshot:
                 counts[c] = counts.get(c, 0) + 1
         return counts
 
+    def find(self, colour, x0=0, y0=0, x1=None, y1=None):
+        """The bounding box (left, top, right, bottom) of the pixels of exactly colour, or None."""
+        x1 = self.width if x1 is None else x1
+        y1 = self.height if y1 is None else y1
+        target = bytes(colour)
+        box = None
+        for y in range(max(0, y0), min(self.height, y1)):
+            row = self.raw[(y * self.width + x0) * 3:(y * self.width + x1) * 3]
+            i = row.find(target)
+            while i != -1 and i % 3:
+                i = row.find(target, i + 1)
+            if i == -1:
+                continue
+            j = row.rfind(target)
+            while j % 3:
+                j = row.rfind(target, 0, j + 2)
+            l, r = x0 + i // 3, x0 + j // 3
+            box = (l, y, r, y) if box is None else (min(box[0], l), box[1], max(box[2], r), y)
+        return box
+
     def dominant(self, x0, y0, x1, y1):
         counts = self.colours(x0, y0, x1, y1)
         return max(counts, key=counts.get) if counts else None
@@ -143,9 +163,11 @@ class Window:
 
     def geometry(self):
         """(x, y, width, height) of the client area on the screen."""
-        out = self.case.xdotool("getwindowgeometry", "--shell", self.id)
-        v = dict(line.split("=", 1) for line in out.split() if "=" in line)
-        return int(v["X"]), int(v["Y"]), int(v["WIDTH"]), int(v["HEIGHT"])
+        # xwininfo, since xdotool's position of a framed window is off by the frame.
+        out = run(["xwininfo", "-id", self.id], env=self.case.env())
+        v = dict(re.findall(r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s*(-?\d+)", out, re.M))
+        return (int(v["Absolute upper-left X"]), int(v["Absolute upper-left Y"]), int(v["Width"]),
+                int(v["Height"]))
 
     def exists(self):
         return self.case.xdotool("getwindowname", self.id, check=False) != ""
@@ -259,6 +281,38 @@ class App:
         self.case.key(key)
         poll(lambda: not box.exists() or not self.case.search_windows("^" + re.escape(APP_NAME) + "$", self.pid),
              timeout, "the message box to close")
+
+    MENUS = ["File", "Tree", "Note", "View", "Format", "Bookmark", "Search", "Tools", "Help"]
+
+    def menu(self, top, *downs):
+        """Runs a command of the menu bar: a click on the top menu's title, then for each level
+        the number of Down presses from its first item (separators and disabled items do not
+        count), entering each submenu with Right; Enter on the last."""
+        win = self.main_window().activate()
+        x0, y0, w, h = win.geometry()
+        # The menu bar's titles: runs of dark (text) pixels along its band, words apart.
+        shot = self.case.screenshot("menubar")
+        xs = sorted({x for y in range(y0 + 2, y0 + 19) for x in range(x0, x0 + min(w, 900))
+                     if sum(shot.pixel(x, y)) < 250})
+        words = []
+        for x in xs:
+            if words and x - words[-1][1] <= 8:
+                words[-1][1] = x
+            else:
+                words.append([x, x])
+        if len(words) < len(self.MENUS):
+            raise StepFailed(f"the menu bar shows {len(words)} titles, not {len(self.MENUS)}")
+        left, right = words[self.MENUS.index(top)]
+        before = len(self.case.search_windows("", pid=self.pid))
+        self.case.click((left + right) // 2, y0 + 10)
+        # Keys sent before the menu shows would go to the window.
+        poll(lambda: len(self.case.search_windows("", pid=self.pid)) > before, 10, f"the {top} menu to open")
+        for level, n in enumerate(downs):
+            # A menu opened by a click has no current item; a submenu opened by Right has its first.
+            self.case.key("Right" if level else "Down")
+            for _ in range(n):
+                self.case.key("Down", delay=30)
+        self.case.key("Return")
 
     def quit(self, timeout=20, save_changes=None):
         """Closes the main window as a user would (Alt+F4), says Yes to "Are you sure you want to
@@ -378,6 +432,12 @@ class Case:
         time.sleep(0.05)
         self.xdotool("click", *(["--repeat", "2", "--delay", "80"] if double else []), str(button))
         time.sleep(0.1)
+
+    def click_colour(self, rgb, what="the colour", timeout=10):
+        """Clicks the middle of what shows exactly rgb on the screen (a swatch of a palette)."""
+        box = poll(lambda: self.screenshot("find-colour").find(rgb), timeout, f"{what} {rgb} on the screen",
+                   interval=0.3)
+        self.click((box[0] + box[2]) // 2, (box[1] + box[3]) // 2)
 
     def screenshot(self, label="screen"):
         self.shots += 1
