@@ -197,6 +197,16 @@ class Window:
         self.case.click(left + (x if x is not None else (right - left) // 2),
                         top + (y if y is not None else (bottom - top) * 3 // 4))
 
+    def add_note(self, key, title, body=None):
+        """Adds a note with key (F5 after, F6 as child, F7 before the selected one), names it in the
+        title editor and, when body is given, clicks into the editor and types it."""
+        self.case.key(key)
+        self.case.type(title)
+        self.case.key("Return")
+        if body is not None:
+            self.click_editor()
+            self.case.type(body)
+
     def click_tree_row(self, row):
         """A click on the row-th visible row of the tree (0 is the top one), rows measured from the
         selected row's height."""
@@ -284,35 +294,54 @@ class App:
 
     MENUS = ["File", "Tree", "Note", "View", "Format", "Bookmark", "Search", "Tools", "Help"]
 
-    def menu(self, top, *downs):
-        """Runs a command of the menu bar: a click on the top menu's title, then for each level
-        the number of Down presses from its first item (separators and disabled items do not
-        count), entering each submenu with Right; Enter on the last."""
+    def menu(self, top, *rows):
+        """Runs a command of the menu bar with the mouse: a click on the top menu's title, then
+        on the row-th item of each (sub)menu, counting every item shown, disabled ones too (not
+        the separators). Without rows the menu is only opened."""
         win = self.main_window().activate()
         x0, y0, w, h = win.geometry()
         # The menu bar's titles: runs of dark (text) pixels along its band, words apart.
         shot = self.case.screenshot("menubar")
-        xs = sorted({x for y in range(y0 + 2, y0 + 19) for x in range(x0, x0 + min(w, 900))
-                     if sum(shot.pixel(x, y)) < 250})
-        words = []
-        for x in xs:
-            if words and x - words[-1][1] <= 8:
-                words[-1][1] = x
-            else:
-                words.append([x, x])
+        words = text_runs([x for x in range(x0, x0 + min(w, 900))
+                           if any(sum(shot.pixel(x, y)) < 250 for y in range(y0 + 2, y0 + 19))], 8)
         if len(words) < len(self.MENUS):
             raise StepFailed(f"the menu bar shows {len(words)} titles, not {len(self.MENUS)}")
         left, right = words[self.MENUS.index(top)]
-        before = len(self.case.search_windows("", pid=self.pid))
-        self.case.click((left + right) // 2, y0 + 10)
-        # Keys sent before the menu shows would go to the window.
-        poll(lambda: len(self.case.search_windows("", pid=self.pid)) > before, 10, f"the {top} menu to open")
-        for level, n in enumerate(downs):
-            # A menu opened by a click has no current item; a submenu opened by Right has its first.
-            self.case.key("Right" if level else "Down")
-            for _ in range(n):
-                self.case.key("Down", delay=30)
-        self.case.key("Return")
+        self.click_popup(lambda: self.case.click((left + right) // 2, y0 + 10), f"the {top} menu")
+        for row in rows:
+            self.click_menu_row(row)
+
+    def popups(self):
+        """Ids of this program's visible windows that have no title (menus, lists)."""
+        titled = set(self.case.xdotool("search", "--all", "--onlyvisible", "--pid", self.pid, "--name", ".",
+                                       check=False).split())
+        return [w for w in self.case.search_windows("", pid=self.pid) if w not in titled]
+
+    def click_popup(self, action, what):
+        before = set(self.popups())
+        action()
+        self.popup = Window(self.case, poll(lambda: next((p for p in self.popups() if p not in before), None),
+                                            10, f"{what} to open"))
+        return self.popup
+
+    def click_menu_row(self, row):
+        """A click on the row-th item of the menu opened last."""
+        x0, y0, w, h = self.popup.geometry()
+        shot = self.case.screenshot("menu")
+        # Text of an item, enabled (dark) or not (grey), from the check-mark column to the shortcuts.
+        ys = [y for y in range(y0 + 2, y0 + h - 2)
+              if any(sum(shot.pixel(x, y)) < 600 for x in range(x0 + 24, x0 + min(w - 10, 160)))]
+        items = [r for r in text_runs(ys, 3) if r[1] - r[0] >= 5]
+        if row >= len(items):
+            raise StepFailed(f"the menu shows {len(items)} items, not {row + 1}")
+        y = (items[row][0] + items[row][1]) // 2
+        before = set(self.popups())
+        self.case.click(x0 + 60, y)
+        # An item with a submenu opens it; any other closes the menu.
+        time.sleep(0.3)
+        new = [p for p in self.popups() if p not in before]
+        if new:
+            self.popup = Window(self.case, new[0])
 
     def quit(self, timeout=20, save_changes=None):
         """Closes the main window as a user would (Alt+F4), says Yes to "Are you sure you want to
@@ -596,6 +625,17 @@ def rtf_words(rtf, word):
     number (\\b0 gives 0)."""
     return [None if m.group(1) == "" else int(m.group(1))
             for m in re.finditer(r"\\" + re.escape(word) + r"(-?\d*)(?![A-Za-z])", rtf)]
+
+
+def text_runs(values, gap):
+    """Sorted values grouped into [first, last] runs whose neighbours are at most gap apart."""
+    runs = []
+    for v in sorted(values):
+        if runs and v - runs[-1][1] <= gap:
+            runs[-1][1] = v
+        else:
+            runs.append([v, v])
+    return runs
 
 
 def check(condition, message):
