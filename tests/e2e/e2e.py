@@ -207,18 +207,28 @@ class Window:
             self.click_editor()
             self.case.type(body)
 
-    def click_tree_row(self, row):
-        """A click on the row-th visible row of the tree (0 is the top one), rows measured from the
-        selected row's height."""
+    def tree_rows(self):
+        """(index of the selected visible row, row height, y of the first row's top) as the tree
+        shows them now; rows are as high as the selected one."""
         p = self.panes()
-        shot = self.case.screenshot("tree")
-        sel = p.tree_selection(shot)
+        sel = p.tree_selection(self.case.screenshot("tree"))
         if not sel:
-            raise StepFailed("no tree row looks selected, so the row height is unknown")
+            raise NotYet("no tree row looks selected, so the row height is unknown")
         height = sel[1] - sel[0] + 1
-        left, top, right, bottom = p.tree
-        # Rows start at the top of the viewport; the selected one tells their height.
-        self.case.click(right - 10, top + (sel[0] - top) % height + row * height + height // 2)
+        first = p.tree[1] + (sel[0] - p.tree[1]) % height
+        return (sel[0] - first) // height, height, first, p
+
+    def selected_row(self):
+        """The index of the selected visible row of the tree (0 is the top one)."""
+        return self.tree_rows()[0]
+
+    def wait_selected_row(self, row, timeout=10):
+        poll(lambda: self.selected_row() == row, timeout, f"tree row {row} to be selected", interval=0.2)
+
+    def click_tree_row(self, row):
+        """A click on the row-th visible row of the tree (0 is the top one)."""
+        _, height, first, p = poll(self.tree_rows, 10, "a selected tree row")
+        self.case.click(p.tree[2] - 10, first + row * height + height // 2)
 
 
 class App:
