@@ -254,15 +254,17 @@ class App:
         """The main window, once its caption shows a document."""
         return self.window(r"^" + re.escape(APP_NAME) + r" - \[", timeout)
 
-    def window(self, title_regex, timeout=20):
-        """A visible window of this program whose title matches title_regex."""
+    def window(self, title_regex, timeout=20, dialog=False):
+        """A visible window of this program whose title matches title_regex; with dialog, only a
+        dialog window (a message box, a prompt), never the main window."""
         def find():
             if not self.running():
                 raise StepFailed(f"the program ended ({self.proc.returncode}) while waiting for \"{title_regex}\"")
             for wid in self.case.search_windows(title_regex, pid=self.pid):
-                return Window(self.case, wid)
+                if not dialog or self.case.is_dialog(wid):
+                    return Window(self.case, wid)
             return None
-        return poll(find, timeout, f"a window titled /{title_regex}/")
+        return poll(find, timeout, f"a {'dialog' if dialog else 'window'} titled /{title_regex}/")
 
     def no_window(self, title_regex, timeout=20):
         """Waits until no visible window of this program matches title_regex."""
@@ -292,14 +294,17 @@ class App:
              timeout, f"the file dialog /{title_regex}/ to close")
 
     def question(self, timeout=20):
-        """The program's message box (titled with the program's name), active."""
-        return self.window("^" + re.escape(APP_NAME) + "$", timeout).activate()
+        """The program's message box or prompt (a dialog titled with the program's name), active."""
+        return self.window("^" + re.escape(APP_NAME) + "$", timeout, dialog=True).activate()
 
-    def answer(self, key, timeout=20):
-        """Answers the program's message box with key (alt+y for Yes, alt+n for No, Escape)."""
+    def answer(self, *keys, text=None, timeout=20):
+        """Answers the program's message box or prompt: types text (when given), then presses
+        keys (alt+y for Yes, alt+n for No, Return, Escape) and waits until it has closed."""
         box = self.question(timeout)
-        self.case.key(key)
-        poll(lambda: not box.exists() or not self.case.search_windows("^" + re.escape(APP_NAME) + "$", self.pid),
+        if text is not None:
+            self.case.type(text)
+        self.case.key(*keys)
+        poll(lambda: not box.exists() or box.id not in self.case.search_windows("", pid=self.pid),
              timeout, "the message box to close")
 
     MENUS = ["File", "Tree", "Note", "View", "Format", "Bookmark", "Search", "Tools", "Help"]
@@ -359,9 +364,9 @@ class App:
         for the end; the exit status."""
         self.main_window().activate()
         self.case.key("alt+F4")
-        self.answer("alt+y", timeout)
+        self.answer("alt+y", timeout=timeout)
         if save_changes is not None:
-            self.answer("alt+y" if save_changes else "alt+n", timeout)
+            self.answer("alt+y" if save_changes else "alt+n", timeout=timeout)
         return self.wait_exit(timeout)
 
     def wait_exit(self, timeout=20):
@@ -443,6 +448,10 @@ class Case:
     def search_windows(self, title_regex, pid=None):
         args = ["search", "--all", "--onlyvisible"] + (["--pid", str(pid)] if pid else []) + ["--name", title_regex]
         return [w for w in self.xdotool(*args, check=False).split()]
+
+    def is_dialog(self, wid):
+        out = run(["xprop", "-id", str(wid), "_NET_WM_WINDOW_TYPE"], env=self.env(), check=False)
+        return "_NET_WM_WINDOW_TYPE_DIALOG" in out
 
     def active_window_id(self):
         return self.xdotool("getactivewindow", check=False).strip()
