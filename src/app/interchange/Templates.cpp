@@ -131,7 +131,7 @@ void TMainForm::ApplyTemplateClick()
                 Note->SetSelText(block);
                 Note->SetSelLength(0);
             }
-            Modified = true;
+            Doc.Modified = true;
         }
     } catch (const std::exception&) {
         AllowProtectChange = false;

@@ -121,12 +121,12 @@ void TMainForm::EnableUserInterface()
 
 void TMainForm::UpdateTitleAndRecentFiles()
 {
-    const QString caption = AppTitle + QStringLiteral(" - [ ") + DocumentName +
-                            (Modified ? QStringLiteral(" *]") : QStringLiteral(" ]"));
+    const QString caption = AppTitle + QStringLiteral(" - [ ") + Doc.DocumentName +
+                            (Doc.Modified ? QStringLiteral(" *]") : QStringLiteral(" ]"));
     if (windowTitle() != caption)
         setWindowTitle(caption);
-    SetEnabled({"Save", "Save1"}, Modified);
-    Timer->SetEnabled(Modified);
+    SetEnabled({"Save", "Save1"}, Doc.Modified);
+    Timer->SetEnabled(Doc.Modified);
 
     SetVisible(RecentFile[0], false);
     // Entries whose file has gone are dropped; the ones below move up.
@@ -195,5 +195,5 @@ void TMainForm::UpdateViewState()
     setCaptionColor(TreeGroup, treeFocus);
     setCaptionColor(NoteGroup, Note->hasFocus());
     SetChecked({"ChangeAttrWithChildren", "ChangeAttrWithChildren1", "ChangeAttrWithChildren2"}, ChangeWithChildren);
-    SetChecked({"EnableDataCompression"}, CompressionEnabled);
+    SetChecked({"EnableDataCompression"}, Doc.CompressionEnabled);
 }
