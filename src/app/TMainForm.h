@@ -15,6 +15,7 @@
 #include "app/tree/TitleBar.h"
 #include "app/editor/EditBar.h"
 #include "app/editor/NoteLinks.h"
+#include "document/FileStamp.h"
 #include "document/TDocument.h"
 #include "platform/values/TColor.h"
 #include "platform/shell/LockKeys.h"
@@ -126,6 +127,9 @@ public:
     // ---- Document state --------------------------------------------------------------------
     // The open document, over the tree's items (so declared after Tree).
     TDocument Doc;
+    // The document's file as this window last read or wrote it: a save asks before it
+    // overwrites what another program has written there since.
+    TFileStamp DiskStamp;
     QString TreeClipFile;
     QString ExeDir;
     QString DocumentOpenFilter, DocumentSaveFilter, TreeClipFilter;
@@ -138,6 +142,9 @@ public:
     bool AllowProtectChange = false;
     bool Searching = false;
     bool AutoSavePending = false;
+    // Saves running now (a save dialog, the save itself, its messages). The auto-save timer
+    // stays off meanwhile, so its next countdown starts when the save has returned.
+    int SavesRunning = 0;
     bool FirstPaint = true;
 
     // Settings values used across subsystems.
