@@ -114,8 +114,8 @@ private slots:
         const QString locked = dir.filePath("locked.mt2");
         {
             MainFormFixture f;
-            f.Form->PasswordVerifier = MakePasswordVerifier(QStringLiteral("right"));
-            f.Form->Modified = true;
+            f.Form->Doc.PasswordVerifier = MakePasswordVerifier(QStringLiteral("right"));
+            f.Form->Doc.Modified = true;
             QVERIFY(f.Form->SaveDocument(locked));
         }
         TRegistry().WriteString(QStringLiteral("Recent File 1"), locked);
@@ -127,7 +127,7 @@ private slots:
         for (const auto& c : script->Calls)
             calls << c.Kind + QLatin1Char(':') + (c.Kind == QLatin1String("ShowMessage") ? c.Text : QString());
         QCOMPARE(calls, (QStringList{"AskPassword:", "ShowMessage:Error Password"}));
-        QCOMPARE(w.DocumentName, QStringLiteral("Untitled"));
+        QCOMPARE(w.Doc.DocumentName, QStringLiteral("Untitled"));
     }
 
     // The bookmark bar of a document opened at start-up shows its tabs and the Mark button
