@@ -47,6 +47,8 @@ public:
     {
         QMessageBox box(DialogParent());
         box.setWindowTitle(Title(caption));
+        // Messages quote names and links from files: never read them as markup.
+        box.setTextFormat(Qt::PlainText);
         box.setText(text);
         switch (icon) {
         case miInformation: box.setIcon(QMessageBox::Information); break;

@@ -1,6 +1,10 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ScriptedDialogs.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QtTest>
 
 class TestDialogs : public QObject {
@@ -21,6 +25,29 @@ private slots:
         QFETCH(QString, vcl);
         QFETCH(QString, qt);
         QCOMPARE(ToQtFilter(vcl), qt);
+    }
+
+    // Messages quote file names and links: a text that looks like markup is shown as it stands.
+    void MessageTextIsShownAsPlainText()
+    {
+        SetDialogs(nullptr);   // the Qt dialogs
+        const QString text = QStringLiteral("Links of this kind are not opened: javascript:<h1>big</h1><img src=x>");
+        QString shown;
+        int format = -1;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            for (QLabel* label : box->findChildren<QLabel*>())
+                if (label->text() == text) {
+                    shown = label->text();
+                    format = int(label->textFormat());
+                }
+            box->accept();
+        });
+        Dialogs().MessageBox(text, QStringLiteral("T"), mbOK, mrOk, miWarning);
+        QCOMPARE(shown, text);
+        QCOMPARE(format, int(Qt::PlainText));
     }
 
     void ScriptedAnswersInOrder()
