@@ -9,9 +9,11 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QHash>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -147,6 +149,13 @@ public:
     int ExecForm(QDialog& form) override { return form.exec(); }
 
 private:
+    // The dialogs of different commands are told apart by their title, filter and kind.
+    static QString DialogKey(const TFileDialogRequest& r, bool save)
+    {
+        return (save ? QStringLiteral("save\n") : QStringLiteral("open\n")) + r.Title + QLatin1Char('\n') + r.Filter;
+    }
+    QHash<QString, QString> FLastFolders;
+
     TFileDialogAnswer Run(const TFileDialogRequest& r, bool save)
     {
         QFileDialog dlg(DialogParent(), r.Title);
@@ -158,8 +167,13 @@ private:
             dlg.selectNameFilter(filters.at(r.FilterIndex - 1));
         if (!r.DefaultExt.isEmpty())
             dlg.setDefaultSuffix(r.DefaultExt);
-        if (!r.InitialDir.isEmpty())
-            dlg.setDirectory(r.InitialDir);
+        // Without a folder of its own a dialog opens where it last took a file, else in the current
+        // folder; never in the folder another dialog used last.
+        const QString key = DialogKey(r, save);
+        QString start = r.InitialDir;
+        if (start.isEmpty())
+            start = FLastFolders.value(key, QDir::currentPath());
+        dlg.setDirectory(start);
         if (!r.FileName.isEmpty())
             dlg.selectFile(r.FileName);
         if (!r.OverwritePrompt)
@@ -169,6 +183,8 @@ private:
             return a;
         a.Ok = true;
         a.FileName = dlg.selectedFiles().constFirst();
+        if (r.InitialDir.isEmpty())
+            FLastFolders.insert(key, QFileInfo(a.FileName).absolutePath());
         a.FilterIndex = int(filters.indexOf(dlg.selectedNameFilter())) + 1;
         if (a.FilterIndex < 1)
             a.FilterIndex = 1;

@@ -2,10 +2,50 @@
 #include "platform/ui/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
+
+namespace {
+
+// Shows a file dialog through the Qt dialogs, notes the folder it opened in and takes the file
+// pick (or cancels when pick is empty).
+QString FolderShown(const TFileDialogRequest& r, bool save, const QString& pick)
+{
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        shown = dlg->directory().absolutePath();
+        if (pick.isEmpty()) {
+            dlg->reject();
+            return;
+        }
+        dlg->selectFile(pick);
+        QMetaObject::invokeMethod(dlg, "accept");
+    });
+    const TFileDialogAnswer a = save ? Dialogs().SaveFile(r) : Dialogs().OpenFile(r);
+    if (!pick.isEmpty() && (!a.Ok || a.FileName != pick))
+        return QStringLiteral("not taken: ") + pick;
+    return shown;
+}
+
+TFileDialogRequest Request(const QString& title, const QString& filter, const QString& folder = {})
+{
+    TFileDialogRequest r;
+    r.Title = title;
+    r.Filter = filter;
+    r.InitialDir = folder;
+    return r;
+}
+
+} // namespace
 
 class TestDialogs : public QObject {
     Q_OBJECT
@@ -48,6 +88,32 @@ private slots:
         Dialogs().MessageBox(text, QStringLiteral("T"), mbOK, mrOk, miWarning);
         QCOMPARE(shown, text);
         QCOMPARE(format, int(Qt::PlainText));
+    }
+
+    // A dialog given no folder opens where it last took a file, at first in the current folder,
+    // whatever folder another dialog visited meanwhile.
+    void EachFileDialogKeepsItsOwnFolder()
+    {
+        SetDialogs(nullptr);   // the Qt dialogs
+        QTemporaryDir dir;
+        for (const char* sub : {"templates", "notes", "exports"})
+            QVERIFY(QDir(dir.path()).mkdir(QString::fromLatin1(sub)));
+        for (const char* file : {"templates/t.mc2", "notes/a.rtf", "notes/b.rtf"}) {
+            QFile f(dir.filePath(QString::fromLatin1(file)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const QString clips = QStringLiteral("Tree Clip(*.MC2)|*.MC2");
+        const QString notes = QStringLiteral("Rich Text(*.RTF)|*.RTF|All Files(*.*)|*.*");
+        const QString here = QDir::currentPath();
+        const QString templates = dir.filePath("templates");
+
+        QCOMPARE(FolderShown(Request("Import From File", clips, templates), false, templates + "/t.mc2"), templates);
+        QCOMPARE(FolderShown(Request("Load From File", notes), false, dir.filePath("notes/a.rtf")), here);
+        QCOMPARE(FolderShown(Request("Export To File", clips, templates), true, templates + "/x.mc2"), templates);
+        QCOMPARE(FolderShown(Request("Save To File", notes), true, dir.filePath("exports/n.rtf")), here);
+        QCOMPARE(FolderShown(Request("Load From File", notes), false, dir.filePath("notes/b.rtf")), dir.filePath("notes"));
+        QCOMPARE(FolderShown(Request("Save To File", notes), true, QString()), dir.filePath("exports"));
+        QCOMPARE(FolderShown(Request("Paste From File", notes), false, QString()), here);
     }
 
     void ScriptedAnswersInOrder()
