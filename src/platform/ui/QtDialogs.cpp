@@ -42,6 +42,23 @@ QMessageBox::StandardButton ToQt(int r)
     }
 }
 
+// Two rows of the same text (two converters of the same name and extensions, say) could not be
+// told apart by the dialog's answer: a later one gets zero-width spaces after its name, so it
+// looks the same and still names its own row.
+QStringList DistinctFilters(QStringList filters)
+{
+    for (qsizetype i = 1; i < filters.size(); ++i) {
+        int marks = 0;
+        while (filters.mid(0, i).contains(filters.at(i))) {
+            const qsizetype open = filters.at(i).lastIndexOf(QStringLiteral(" ("));
+            filters[i].insert(open < 0 ? filters.at(i).size() : open, QChar(0x200B));
+            if (++marks > int(filters.size()))
+                break;
+        }
+    }
+    return filters;
+}
+
 class QtDialogs : public IDialogs {
 public:
     int MessageBox(const QString& text, const QString& caption, TMsgButtons buttons,
@@ -161,7 +178,7 @@ private:
         QFileDialog dlg(DialogParent(), r.Title);
         dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dlg.setFileMode(save ? QFileDialog::AnyFile : (r.FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
-        const QStringList filters = ToQtFilter(r.Filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+        const QStringList filters = DistinctFilters(ToQtFilter(r.Filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts));
         dlg.setNameFilters(filters);
         if (r.FilterIndex >= 1 && r.FilterIndex <= filters.size())
             dlg.selectNameFilter(filters.at(r.FilterIndex - 1));
@@ -185,6 +202,7 @@ private:
         a.FileName = dlg.selectedFiles().constFirst();
         if (r.InitialDir.isEmpty())
             FLastFolders.insert(key, QFileInfo(a.FileName).absolutePath());
+        // The row chosen: the filters are told apart by their text only.
         a.FilterIndex = int(filters.indexOf(dlg.selectedNameFilter())) + 1;
         if (a.FilterIndex < 1)
             a.FilterIndex = 1;

@@ -2,6 +2,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -114,6 +115,53 @@ private slots:
         QCOMPARE(FolderShown(Request("Load From File", notes), false, dir.filePath("notes/b.rtf")), dir.filePath("notes"));
         QCOMPARE(FolderShown(Request("Save To File", notes), true, QString()), dir.filePath("exports"));
         QCOMPARE(FolderShown(Request("Paste From File", notes), false, QString()), here);
+    }
+
+    // Two file types of the same text (two converters of one name and extension from different
+    // libraries) are two rows, and the answer names the row that was chosen.
+    void SameFileTypeTwiceAnswersTheRowChosen_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::newRow("first") << 0;
+        QTest::newRow("second") << 1;
+        QTest::newRow("third") << 2;
+    }
+    void SameFileTypeTwiceAnswersTheRowChosen()
+    {
+        QFETCH(int, row);
+        SetDialogs(nullptr);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("in.tc");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        TFileDialogRequest r = Request("Load From File", "Test Format(*.tc)|*.tc|Test Format(*.tc)|*.tc|Other(*.tc)|*.tc",
+                                       dir.path());
+        r.FileMustExist = true;
+        int rows = 0;
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dlg)
+                return;
+            for (QComboBox* types : dlg->findChildren<QComboBox*>()) {
+                if (types->count() != 3)
+                    continue;
+                rows = types->count();
+                for (int i = 0; i < types->count(); ++i)
+                    shown << types->itemText(i).remove(QChar(0x200B));
+                types->setCurrentIndex(row);
+                emit types->activated(row);
+            }
+            dlg->selectFile(file);
+            QMetaObject::invokeMethod(dlg, "accept");
+        });
+        const TFileDialogAnswer a = Dialogs().OpenFile(r);
+        QCOMPARE(rows, 3);
+        // The two rows read the same.
+        QCOMPARE(shown, (QStringList{"Test Format (*.tc *.TC)", "Test Format (*.tc *.TC)", "Other (*.tc *.TC)"}));
+        QVERIFY(a.Ok);
+        QCOMPARE(a.FilterIndex, row + 1);
     }
 
     void ScriptedAnswersInOrder()
