@@ -16,6 +16,7 @@
 #include "app/editor/EditBar.h"
 #include "app/editor/NoteLinks.h"
 #include "document/BookmarkTables.h"
+#include "document/FileStamp.h"
 #include "platform/values/TColor.h"
 #include "platform/shell/LockKeys.h"
 #include "platform/values/TFontValue.h"
@@ -129,6 +130,9 @@ public:
     QString DocumentName;
     std::int32_t LastNodeID = 0;
     QByteArray PasswordVerifier;   // empty: no password; the password itself is never kept
+    // The document's file as this window last read or wrote it: a save asks before it
+    // overwrites what another program has written there since.
+    TFileStamp DiskStamp;
     QString TreeClipFile;
     QString ExeDir;
     QString DocumentOpenFilter, DocumentSaveFilter, TreeClipFilter;
@@ -142,6 +146,9 @@ public:
     bool AllowProtectChange = false;
     bool Searching = false;
     bool AutoSavePending = false;
+    // Saves running now (a save dialog, the save itself, its messages). The auto-save timer
+    // stays off meanwhile, so its next countdown starts when the save has returned.
+    int SavesRunning = 0;
     bool FirstPaint = true;
 
     // Settings values used across subsystems.

@@ -18,6 +18,18 @@ bool IsVersion1Name(const QString& path)
 {
     return path.endsWith(QLatin1String(".mt1"), Qt::CaseInsensitive);
 }
+
+// Marks a save as running for as long as it lives (its dialogs and messages included).
+class TSaveRunning {
+public:
+    explicit TSaveRunning(int& count) : FCount(count) { ++FCount; }
+    ~TSaveRunning() { --FCount; }
+    TSaveRunning(const TSaveRunning&) = delete;
+    TSaveRunning& operator=(const TSaveRunning&) = delete;
+
+private:
+    int& FCount;
+};
 } // namespace
 
 TControlRows DocumentControlRows()
@@ -73,6 +85,7 @@ void TMainForm::NewDocument()
     EmptyDocumentTree();
     LastNodeID = 0;
     PasswordVerifier.clear();
+    DiskStamp = {};
 
     CreatedNote = new CNote;
     CreatedNote->TitleFont = TreeFont;
@@ -111,6 +124,7 @@ bool TMainForm::QuerySaveChanges()
 {
     if (!Modified)
         return true;
+    const TSaveRunning saving(SavesRunning);
     const int answer = Dialogs().MessageBox(QStringLiteral("Save changes to file?"), AppTitle, mbYesNoCancel, mrYes, miQuestion);
     if (answer == mrCancel)
         return false;
@@ -199,6 +213,7 @@ void TMainForm::SaveClick()
     if (!Modified)
         return;
     TCommandScope scope(this);
+    const TSaveRunning saving(SavesRunning);
     if (DocumentName != Untitled) {
         SetActivity(QStringLiteral("Saving file..."));
         if (IsVersion1Name(DocumentName) &&
@@ -226,6 +241,7 @@ void TMainForm::SaveClick()
 void TMainForm::SaveAsClick()
 {
     TCommandScope scope(this);
+    const TSaveRunning saving(SavesRunning);
     const QString name = ChooseSaveName(QStringLiteral("Save As File"));
     if (name.isEmpty())
         return;

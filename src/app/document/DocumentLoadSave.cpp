@@ -13,6 +13,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTextDocument>
 
 TDocumentContext TMainForm::DocumentContext()
@@ -73,6 +74,7 @@ bool TMainForm::LoadDocument(const QString& path)
     }
     switch (result) {
     case TReadResult::Ok:
+        DiskStamp = StampOfFile(path);
         return true;
     case TReadResult::WrongPassword:
         Dialogs().ShowMessage(QStringLiteral("Error Password"));
@@ -94,10 +96,32 @@ bool TMainForm::SaveDocument(const QString& path)
     Note->StreamFormat = sfRichText;
     TDocumentContext ctx = DocumentContext();
     ctx.Path = path;
-    const bool ok = SafeSaveFile(path, [&](QIODevice& device) { return WriteDocument(device, ctx); });
-    if (!ok) {
-        Dialogs().ShowMessage(QStringLiteral("Error when saving file"));
+    TSaveOptions options;
+    if (DiskStamp.Known() && DiskStamp.Path == path)
+        options.Expected = &DiskStamp;
+    options.ConfirmOverwrite = [] {
+        return Dialogs().MessageBox(QStringLiteral("The file was changed by another program. Overwrite it?"), AppTitle,
+                                    mbYesNo, mrNo, miWarning) == mrYes;
+    };
+    const TSaveOutcome outcome = SafeSave(path, [&](QIODevice& device) { return WriteDocument(device, ctx); }, options);
+    switch (outcome.Result) {
+    case TSaveResult::Declined:
+        return false;   // the user keeps both versions: nothing was written
+    case TSaveResult::Failed:
+        if (outcome.KeptCopy.isEmpty())
+            Dialogs().ShowMessage(QStringLiteral("Error when saving file"));
+        else
+            Dialogs().ShowMessage(QStringLiteral("Error when saving file\nThe previous version is kept in \"%1\".")
+                                      .arg(outcome.KeptCopy));
         return false;
+    case TSaveResult::Saved:
+        break;
     }
+    DiskStamp = outcome.Written;
+    if (!outcome.KeptCopy.isEmpty())
+        ShowNotice(QStringLiteral("Saved. The previous version is kept in \"%1\".").arg(outcome.KeptCopy));
+    else if (outcome.BackupStale)
+        ShowNotice(QStringLiteral("Saved, but the backup \"%1.bak\" could not be renewed: it holds an older version.")
+                       .arg(QFileInfo(path).fileName()));
     return true;
 }

@@ -126,7 +126,9 @@ void TMainForm::UpdateTitleAndRecentFiles()
     if (windowTitle() != caption)
         setWindowTitle(caption);
     SetEnabled({"Save", "Save1"}, Modified);
-    Timer->SetEnabled(Modified);
+    // Passes inside a save's own dialogs leave the timer off: the next attempt is one full
+    // interval after the save has returned.
+    Timer->SetEnabled(Modified && SavesRunning == 0);
 
     SetVisible(RecentFile[0], false);
     // Entries whose file has gone are dropped; the ones below move up.

@@ -1,6 +1,7 @@
 // The File menu through the main window: New, Open, Save, Save As, the recent files, the
 // save-changes question, the open fall-back, safe saving on disk and the auto-save.
 #include "../MainFormFixture.h"
+#include "InjectedFileSystem.h"
 #include "NoteTree.h"
 
 #include "document/DocumentFile.h"
@@ -510,6 +511,94 @@ private slots:
         QCOMPARE(ReadBytes(path + ".bak"), backup);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // no temporary left
         QCOMPARE(f.Nodes().Selected(), f.Root());
+    }
+
+    // Two windows on one document: the one that saves second learns that the file changed on
+    // disk; No keeps both versions, Yes overwrites the other's, which becomes the ".bak".
+    void SecondWindowLearnsThatTheFileChanged()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("shared.mt2");
+        WriteDocFile(path, {"A"});
+        MainFormFixture f;
+        TMainForm& a = *f.Form;
+        a.OpenDocument(path);
+        QCOMPARE(a.DocumentName, path);
+        TMainForm b(TStartup{path, false});
+        QCOMPARE(b.DocumentName, path);
+
+        const QString changed = QStringLiteral("The file was changed by another program. Overwrite it?");
+        NoteOf(b.Nodes().GetFirstNode())->Content = Rtf("from window B");
+        b.Modified = true;
+        b.SaveClick();
+        QVERIFY(!b.Modified);
+        QVERIFY(f.Dialogs->Calls.empty());   // B's own file: no question
+        const QByteArray theirs = ReadBytes(path);
+
+        NoteOf(a.Nodes().GetFirstNode())->Content = Rtf("from window A");
+        a.Modified = true;
+        f.Dialogs->Answer(mrNo);
+        a.SaveClick();
+        QCOMPARE(f.Dialogs->Calls.size(), size_t(1));
+        QCOMPARE(f.Dialogs->Calls.at(0).Text, changed);
+        QCOMPARE(f.Dialogs->Calls.at(0).DefaultButton, int(mrNo));
+        QVERIFY(a.Modified);
+        QCOMPARE(ReadBytes(path), theirs);
+
+        f.Dialogs->Answer(mrYes);
+        a.SaveClick();
+        QVERIFY(!a.Modified);
+        QCOMPARE(ReadBytes(path + ".bak"), theirs);
+        QVERIFY(ReadBytes(path) != theirs);
+        QVERIFY(f.Dialogs->AllAnswered());
+
+        // A's own file now: saved again without a question; B is the one asked next.
+        a.Modified = true;
+        a.SaveClick();
+        QCOMPARE(f.Dialogs->Calls.size(), size_t(2));
+        b.Modified = true;
+        f.Dialogs->Answer(mrNo);
+        b.SaveClick();
+        QCOMPARE(f.Dialogs->Calls.back().Text, changed);
+        QVERIFY(f.Dialogs->Failures.isEmpty());
+    }
+
+    // What a save could not do beside the document shows in the status bar: a ".bak" that still
+    // holds the version before last, or the cache folder's copy of the previous version.
+    void SaveTellsWhereThePreviousVersionIs_data()
+    {
+        QTest::addColumn<bool>("folderWritable");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("no hard links, no room for a copy") << true << QStringLiteral("Saved, but the backup \"doc.mt2.bak\" could not be renewed: it holds an older version.");
+        QTest::newRow("folder not writable") << false << QStringLiteral("Saved. The previous version is kept in \"%1\".");
+    }
+    void SaveTellsWhereThePreviousVersionIs()
+    {
+        QFETCH(bool, folderWritable);
+        QFETCH(QString, notice);
+        QTemporaryDir dir;
+        testsupport::RecoveryScope recovery;
+        const QString path = dir.filePath("doc.mt2");
+        WriteDocFile(path, {"A"});
+        MainFormFixture f;
+        TMainForm& w = *f.Form;
+        w.OpenDocument(path);
+        testsupport::TInjectedFileSystem fs;
+        fs.NoLinks = true;
+        fs.FailCopyTo = QStringLiteral(".old");
+        if (!folderWritable)
+            fs.NoNewFilesIn << dir.path();
+        TSaveFileSystemScope scope(fs);
+        w.Modified = true;
+        w.SaveClick();
+        QVERIFY(!w.Modified);
+        f.Idle();
+        if (!folderWritable) {
+            QCOMPARE(recovery.Copies().size(), 1);
+            notice = notice.arg(recovery.Folder() + "/" + recovery.Copies().at(0));
+        }
+        QCOMPARE(w.StatusActivity->text(), notice);
+        QVERIFY(f.Dialogs->Calls.empty());
     }
 
     void AutoSave()

@@ -265,6 +265,49 @@ private slots:
         QVERIFY(w.Modified);
         QVERIFY(w.Timer->Enabled());   // the next attempt one interval later
     }
+
+    // However long the auto-save's dialog stays open (a Save As cancelled at last, an error
+    // message left on screen), the next attempt is one full interval after it has closed.
+    void NextAutoSaveIsOneIntervalAfterItsDialogCloses_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("untitled, Save As cancelled") << false;
+        QTest::newRow("named, error message") << true;
+    }
+    void NextAutoSaveIsOneIntervalAfterItsDialogCloses()
+    {
+        QFETCH(bool, named);
+        QTemporaryDir dir;
+        MainFormFixture f;
+        TMainForm& w = *f.Form;
+        if (named)
+            w.DocumentName = dir.filePath("no/such/folder/doc.mt2");
+        w.Modified = true;
+        w.Timer->SetInterval(50);
+        f.Idle();
+        w.TimerTimer();
+        if (named)
+            f.Dialogs->AnswerOk();
+        else
+            f.Dialogs->AnswerFile(QString());
+        bool runningInside = true;
+        f.Dialogs->WhileOpen = [&] {
+            f.Idle();                     // a pass inside the dialog's loop
+            runningInside = w.Timer->Running();
+            QTest::qWait(250);            // open for several intervals, timers and passes running
+        };
+        f.Idle();                         // the due save, with its dialog
+        f.Dialogs->WhileOpen = {};
+        QCOMPARE(f.Dialogs->Calls.size(), size_t(1));
+        QCOMPARE(f.Dialogs->Calls.at(0).Text, named ? QStringLiteral("Error when saving file") : QStringLiteral("Save To File"));
+        QVERIFY(!runningInside);
+        QVERIFY(!w.AutoSavePending);      // nothing came due while it was open
+        QVERIFY(w.Modified);
+        QVERIFY(w.Timer->Running());      // the countdown starts now
+        f.Idle();
+        QCOMPARE(f.Dialogs->Calls.size(), size_t(1));
+        QVERIFY(f.Dialogs->Failures.isEmpty());
+    }
 };
 
 QTEST_MAIN(TestPasswordAutoSave)
