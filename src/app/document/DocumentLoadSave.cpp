@@ -16,33 +16,22 @@
 #include <QFileInfo>
 #include <QTextDocument>
 
-TDocumentContext TMainForm::DocumentContext()
+TDocumentHooks TMainForm::DocumentHooks()
 {
-    TDocumentContext ctx;
-    ctx.Branch.Nodes = &Nodes();
-    ctx.Branch.Compressor = Compressor.get();
-    ctx.Branch.CompressionEnabled = CompressionEnabled;
-    ctx.Branch.LastNodeID = LastNodeID;
-    ctx.Branch.TreeFont = TreeFont;
-    ctx.Branch.TreeColor = TreeColor;
-    ctx.NoteFont = NoteFont;
-    ctx.NoteColor = NoteColor;
-    ctx.Bookmarks = &Bookmarks;
-    ctx.PasswordVerifier = PasswordVerifier;
-    ctx.AskPassword = [](const QString& prompt) { return AskPassword(prompt); };
-    ctx.OnPasswordAccepted = [this] { DisableUserInterface(); };
-    return ctx;
+    TDocumentHooks hooks;
+    hooks.AskPassword = [](const QString& prompt) { return AskPassword(prompt); };
+    hooks.OnPasswordAccepted = [this] { DisableUserInterface(); };
+    return hooks;
 }
 
 bool TMainForm::LoadDocument(const QString& path)
 {
     TCommandScope scope(this);
     DisableUserInterface();
-    TDocumentContext ctx = DocumentContext();
-    ctx.Path = path;
-    ctx.Version = DocumentVersionFromPath(path);
+    TDocumentHooks hooks = DocumentHooks();
+    int version = DocumentVersionFromPath(path);
     bool treeReplaced = false;
-    ctx.OnReplaceTree = [&] {
+    hooks.OnReplaceTree = [&] {
         Nodes().BeginUpdate();
         treeReplaced = true;
         EmptyDocumentTree();
@@ -52,21 +41,12 @@ bool TMainForm::LoadDocument(const QString& path)
     QFile file;
     TReadResult result = TReadResult::Failed;
     if (OpenUserFile(file, path))
-        result = ReadDocument(file, ctx);
+        result = ReadDocument(file, Doc, version, path, hooks);
     file.close();
 
     // What the header gave is kept even when the rest failed; the caller restores a document.
-    LastNodeID = std::max(LastNodeID, ctx.Branch.LastNodeID);
-    if (result != TReadResult::WrongPassword) {
-        PasswordVerifier = ctx.PasswordVerifier;
-        if (ctx.Version == 2) {
-            TreeFont = ctx.Branch.TreeFont;
-            TreeColor = ctx.Branch.TreeColor;
-            NoteFont = ctx.NoteFont;
-            NoteColor = ctx.NoteColor;
-            ApplyTreeAndNoteFonts();
-        }
-    }
+    if (result != TReadResult::WrongPassword && version == 2)
+        ApplyTreeAndNoteFonts();
     if (treeReplaced) {
         if (TTreeNode* first = Nodes().GetFirstNode())
             Nodes().SetSelected(first);
@@ -94,8 +74,6 @@ bool TMainForm::SaveDocument(const QString& path)
     // caret stay as they are.
     StoreNoteBody(SelectedNote());
     Note->StreamFormat = sfRichText;
-    TDocumentContext ctx = DocumentContext();
-    ctx.Path = path;
     TSaveOptions options;
     if (DiskStamp.Known() && DiskStamp.Path == path)
         options.Expected = &DiskStamp;
@@ -103,7 +81,7 @@ bool TMainForm::SaveDocument(const QString& path)
         return Dialogs().MessageBox(QStringLiteral("The file was changed by another program. Overwrite it?"), AppTitle,
                                     mbYesNo, mrNo, miWarning) == mrYes;
     };
-    const TSaveOutcome outcome = SafeSave(path, [&](QIODevice& device) { return WriteDocument(device, ctx); }, options);
+    const TSaveOutcome outcome = SafeSave(path, [&](QIODevice& device) { return WriteDocument(device, Doc); }, options);
     switch (outcome.Result) {
     case TSaveResult::Declined:
         return false;   // the user keeps both versions: nothing was written

@@ -97,7 +97,7 @@ void TMainForm::MarkNoteLoaded()
     // A whole-note load from a file is an edit of the note: it is stored and the document is
     // modified.
     Note->document()->setModified(true);
-    Modified = true;
+    Doc.Modified = true;
 }
 
 void TMainForm::LoadFromFileClick()
