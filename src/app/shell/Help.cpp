@@ -7,6 +7,7 @@
 #include "platform/shell/HelpViewer.h"
 #include "platform/shell/LinkOpener.h"
 #include "platform/ui/Dialogs.h"
+#include "app/shell/HelpState.h"
 
 #include <QAction>
 #include <QCheckBox>
