@@ -119,7 +119,7 @@ int main(int argc, char** argv)
     NoteOf(root)->Content = bodies[0];
     {
         auto* note = new CNote;
-        note->ID = ++form.LastNodeID;
+        note->ID = ++form.Doc.LastNodeID;
         note->Content = bodies[1];
         notes[1] = form.Nodes().AddChildObject(root, QStringLiteral("Second"), note);
     }

@@ -68,7 +68,7 @@ std::unique_ptr<TMainForm> ShownForm()
 TTreeNode* AddNote(TMainForm& form, TTreeNode* parent, const QByteArray& body)
 {
     auto* note = new CNote;
-    note->ID = ++form.LastNodeID;
+    note->ID = ++form.Doc.LastNodeID;
     note->Content = body;
     return form.Nodes().AddChildObject(parent, QStringLiteral("Note %1").arg(note->ID), note);
 }

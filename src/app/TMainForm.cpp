@@ -59,7 +59,8 @@ TStartup ParseCommandLine(const QStringList& arguments)
     return s;
 }
 
-TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(parent), Startup(startup)
+TMainForm::TMainForm(const TStartup& startup, QWidget* parent)
+    : QMainWindow(parent), Tree(new TMirTree), Doc(*Tree->Items()), Startup(startup)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(AppTitle);
@@ -160,7 +161,7 @@ void TMainForm::BuildLayout()
     TreeGroup->setObjectName(QStringLiteral("TreeGroup"));
     auto* treeLayout = new QVBoxLayout(TreeGroup);
     treeLayout->setContentsMargins(4, 4, 4, 4);
-    Tree = new TMirTree(TreeGroup);
+    Tree->setParent(TreeGroup);
     Tree->setObjectName(QStringLiteral("Tree"));
     treeLayout->addWidget(Tree);
 

@@ -15,7 +15,8 @@
 #include "app/tree/TitleBar.h"
 #include "app/editor/EditBar.h"
 #include "app/editor/NoteLinks.h"
-#include "document/BookmarkTables.h"
+#include "document/FileStamp.h"
+#include "document/TDocument.h"
 #include "platform/values/TColor.h"
 #include "platform/shell/LockKeys.h"
 #include "platform/values/TFontValue.h"
@@ -58,7 +59,7 @@ class TTimer;
 class TTrayHost;
 class TZlib;
 struct TBranchContext;
-struct TDocumentContext;
+struct TDocumentHooks;
 
 // What the command line asked for.
 struct TStartup {
@@ -108,7 +109,6 @@ public:
     QLabel* StatusNum = nullptr;
     QLabel* StatusFixedText = nullptr;
     TTimer* Timer = nullptr;                 // the auto-save timer
-    std::unique_ptr<TZlib> Compressor;        // packs and unpacks note bodies
     std::array<QAction*, 9> RecentFile{};   // RecentFile1 .. RecentFile9 (index 0 = RecentFile1)
     QAction* RecentFiles = nullptr;          // the separator before them
     TBookmarkBar BookmarkBar;                // the bookmark bar's widgets (inside BookmarkPanel)
@@ -125,15 +125,15 @@ public:
     TStatusNotice Notice;
 
     // ---- Document state --------------------------------------------------------------------
-    bool Modified = false;
-    QString DocumentName;
-    std::int32_t LastNodeID = 0;
-    QByteArray PasswordVerifier;   // empty: no password; the password itself is never kept
+    // The open document, over the tree's items (so declared after Tree).
+    TDocument Doc;
+    // The document's file as this window last read or wrote it: a save asks before it
+    // overwrites what another program has written there since.
+    TFileStamp DiskStamp;
     QString TreeClipFile;
     QString ExeDir;
     QString DocumentOpenFilter, DocumentSaveFilter, TreeClipFilter;
     CNote* CreatedNote = nullptr;
-    TBookmarkTables Bookmarks;
 
     // Guard flags.
     bool LoadingNote = false;
@@ -142,21 +142,19 @@ public:
     bool AllowProtectChange = false;
     bool Searching = false;
     bool AutoSavePending = false;
+    // Saves running now (a save dialog, the save itself, its messages). The auto-save timer
+    // stays off meanwhile, so its next countdown starts when the save has returned.
+    int SavesRunning = 0;
     bool FirstPaint = true;
 
     // Settings values used across subsystems.
-    bool CompressionEnabled = true;
     bool LinksDisabled = false;
     bool PrintTitleEnabled = true;
     bool ChangeWithChildren = false;
     bool AutoMinimize = false;
     bool ShowTipOnStart = false;
     QString TemplateDir;
-    TFontValue TreeFont;        // the tree's font and background, kept in the document header
-    TColor TreeColor = clWindow;
-    TFontValue NoteFont;        // the editor's default font and background, likewise
-    TColor NoteColor = clWindow;
-    // Shows TreeFont/TreeColor on the tree and NoteFont/NoteColor in the editor.
+    // Shows the document's tree font and colour on the tree, its note font and colour in the editor.
     void ApplyTreeAndNoteFonts();
 
     TStartup Startup;
@@ -222,7 +220,8 @@ public:
     void TreeGetDrawColors(TMirTree* sender, TTreeNode* node);
 
     // ---- Document commands (app/document/DocumentCommands.cpp) -----------------------------
-    TDocumentContext DocumentContext();
+    // The password prompt and busy mode for reading the document.
+    TDocumentHooks DocumentHooks();
     bool LoadDocument(const QString& path);
     bool SaveDocument(const QString& path);
     void NewDocument();
@@ -408,8 +407,6 @@ public:
     // mode and leaves Modified alone: the command around it does those.
     bool ImportTreeClip(const QString& path, TTreeNode* anchor, int mode);
     bool InsertTreeClipFrom(QIODevice& device, TTreeNode* anchor, int mode);
-    // Compressor, compression level, tree font and limits for reading and writing clips.
-    TBranchContext ClipBranchContext();
 
     // ---- Search across notes (app/search/SearchCommands.cpp, the walk in SearchWalk.cpp) -----
     TSearchState Search;

@@ -139,7 +139,7 @@ void TMainForm::SelectFontClick()
                 style = (FontDialogFont.Style & bit) ? (style | bit) : (style & ~bit);
             a.SetStyle(style);
         }
-        Modified = true;
+        Doc.Modified = true;
     }
     FocusNote();
 }
@@ -152,7 +152,7 @@ void TMainForm::FontNameChange()
     if (index < 0)
         return;
     Note->SelAttributes().SetName(FontName->itemText(index));
-    Modified = true;
+    Doc.Modified = true;
     FocusNote();
 }
 
@@ -217,7 +217,7 @@ namespace {
 void TakeColor(TMainForm* f, bool back, TColor color)
 {
     back ? f->Note->SelAttributes().SetBackColor(color) : f->Note->SelAttributes().SetColor(color);
-    f->Modified = true;
+    f->Doc.Modified = true;
     f->FocusNote();
 }
 } // namespace

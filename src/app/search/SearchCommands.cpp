@@ -169,7 +169,7 @@ void TMainForm::ReplaceDialogReplace()
     const QString selected = Note->SelText();
     if (options.MatchCase ? selected == findText : Lower(selected) == Lower(findText)) {
         Note->SetSelText(replaceText);
-        Modified = true;
+        Doc.Modified = true;
     }
     if (SearchNotes(findText, Nodes().Selected(), options)) {
         Searching = false;

@@ -61,7 +61,7 @@ void TMainForm::TreeDragDrop(const QMimeData* data)
     dragged->MoveTo(target, naAddChild);
     RestoreExpandedStates(dragged);
     Nodes().EndUpdate();
-    Modified = true;
+    Doc.Modified = true;
     // One drop, one move: the token is spent.
     Drag.Token.clear();
 }
