@@ -12,6 +12,7 @@
 #include "platform/tree/TTreeNode.h"
 #include "platform/ui/FindDialogs.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "app/search/SearchState.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,23 +4,11 @@
 // under src/app/ (document/, tree/, bookmarks/, editor/, shell/, ...); this header groups them the
 // same way.
 #include "app/ActionTable.h"
-#include "app/bookmarks/BookmarkBar.h"
-#include "app/search/SearchState.h"
-#include "app/interchange/NoteInterchange.h"
-#include "app/interchange/Templates.h"
-#include "app/shell/SettingsValues.h"
-#include "app/editor/Printing.h"
-#include "app/shell/HelpState.h"
-#include "app/tree/NoteDrag.h"
-#include "app/tree/TitleBar.h"
-#include "app/editor/EditBar.h"
-#include "app/editor/NoteLinks.h"
 #include "document/FileStamp.h"
 #include "document/TDocument.h"
 #include "platform/values/TColor.h"
 #include "platform/shell/LockKeys.h"
 #include "platform/values/TFontValue.h"
-#include "app/shell/StatusNotice.h"   // the activity panel's notice
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -59,6 +47,19 @@ class TTimer;
 class TTrayHost;
 class TZlib;
 struct TBranchContext;
+struct TBookmarkBar;
+struct TEditBarControls;
+struct THelp;
+struct TNoteDrag;
+struct TNoteInterchange;
+struct TNoteLinks;
+struct TPrinting;
+struct TSearchOptions;
+struct TSearchState;
+struct TSettingsValues;
+struct TStatusNotice;
+struct TTemplates;
+struct TTitleBar;
 struct TDocumentHooks;
 
 // What the command line asked for.
@@ -79,6 +80,11 @@ extern const std::array<QString, 6> UndoNames; // indexed by the editor's undo k
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
+    // The subsystems' state, defined where the form is built: a change to one subsystem's
+    // header rebuilds that subsystem, not every file of the window. First, so it outlives all.
+    struct TParts;
+    std::unique_ptr<TParts> FParts;
+
 public:
     explicit TMainForm(const TStartup& startup, QWidget* parent = nullptr);
     ~TMainForm() override;
@@ -111,7 +117,7 @@ public:
     TTimer* Timer = nullptr;                 // the auto-save timer
     std::array<QAction*, 9> RecentFile{};   // RecentFile1 .. RecentFile9 (index 0 = RecentFile1)
     QAction* RecentFiles = nullptr;          // the separator before them
-    TBookmarkBar BookmarkBar;                // the bookmark bar's widgets (inside BookmarkPanel)
+    TBookmarkBar& BookmarkBar;                // the bookmark bar's widgets (inside BookmarkPanel)
 
     // A control by its layout name ("AddAfter", "AddAfter1", "AddAfter2"); nullptr when absent.
     QAction* Control(const QString& name) const;
@@ -122,7 +128,7 @@ public:
     void SetActivity(const QString& text);
     // Shows text in the first status panel until the next command or for a few seconds.
     void ShowNotice(const QString& text);
-    TStatusNotice Notice;
+    TStatusNotice& Notice;
 
     // ---- Document state --------------------------------------------------------------------
     // The open document, over the tree's items (so declared after Tree).
@@ -175,7 +181,7 @@ public:
     void PumpEvents();
 
     // ---- Shell: settings and file types (app/shell/Settings.cpp) ------------------------------
-    TSettingsValues Settings;   // settings whose controls are still to come
+    TSettingsValues& Settings;   // settings whose controls are still to come
     void LoadSettings();        // registers the file types first; a failed registration is skipped
     void SaveSettings();
     void RegisterDocumentTypes();
@@ -278,7 +284,7 @@ public:
     bool HideToTray();
 
     // ---- Help menu, tip of the day, about box (app/shell/Help.cpp) ------------------------------
-    THelp Help;
+    THelp& Help;
     void ContentsClick();
     void TipOfTodayClick();
     void GettingStartedClick();
@@ -290,7 +296,7 @@ public:
     void UpdateHelpCommands();      // the endpoints' commands follow their settings
 
     // ---- Printing (app/editor/Print.cpp) --------------------------------------------------------
-    TPrinting Printing;
+    TPrinting& Printing;
     void PrintNoteClick();
     void PrintNoteWithChildrenClick();
     // Prints node's note and every note below it in pre-order through printSelected (called with
@@ -333,7 +339,7 @@ public:
     void RestoreExpandedStates(TTreeNode* node);
 
     // ---- Title fonts and colours (app/tree/TitleFormat.cpp) -----------------------------------
-    TTitleBar TitleBar;
+    TTitleBar& TitleBar;
     void SelectTreeFontClick();
     void TreeFontBoldClick();
     void TreeFontItalicClick();
@@ -365,7 +371,7 @@ public:
 
     // ---- Dragging notes (app/tree/TreeDragDrop.cpp) ------------------------------------
     static const QString NoteDragMimeType;   // private type; its data is the token of one drag
-    TNoteDrag Drag;                          // the running note drag
+    TNoteDrag& Drag;                          // the running note drag
     // The data of a drag of the selected note (nullptr: nothing selected). Starts the drag.
     QMimeData* TreeStartDrag();
     bool TreeDragOver(const QMimeData* data);   // only this window's running note drag
@@ -409,7 +415,7 @@ public:
     bool InsertTreeClipFrom(QIODevice& device, TTreeNode* anchor, int mode);
 
     // ---- Search across notes (app/search/SearchCommands.cpp, the walk in SearchWalk.cpp) -----
-    TSearchState Search;
+    TSearchState& Search;
     void FindTextClick();
     void FindNextTextClick();
     void ReplaceTextClick();
@@ -429,7 +435,7 @@ public:
     void HideResultForm();
     // ---- Single-note import and export (app/interchange/NoteImportExport.cpp) ---------------
     // ---- Templates and dropped files (app/interchange/Templates.cpp, FileDrops.cpp) ----------
-    TTemplates Templates;
+    TTemplates& Templates;
     void RefreshTemplateList();
     void TemplateListDropDown();
     void TemplateListChange();
@@ -438,7 +444,7 @@ public:
     void TreeDropFileTargetDrop();   // the first of Templates.DroppedFiles
     bool IsNoteDrag(const QMimeData* data) const;
 
-    TNoteInterchange Interchange;          // converter lists and the note's file dialogs
+    TNoteInterchange& Interchange;          // converter lists and the note's file dialogs
     void LoadFromFileClick();
     void SaveToFileClick();
     void CopyToFileClick();
@@ -452,7 +458,7 @@ public:
     // ---- Editor commands (app/editor/...) --------------------------------------------------
 
     // ---- Editing and formatting (app/editor/EditCommands.cpp, FormatCommands.cpp, EditBar.cpp) -
-    TEditBarControls EditControls;   // the edit bar's boxes and colour buttons
+    TEditBarControls& EditControls;   // the edit bar's boxes and colour buttons
     void UndoClick();
     void RedoClick();
     void EditCutClick();
@@ -492,7 +498,7 @@ public:
     void TimeStampClick();
 
     // ---- Links between notes (app/editor/LinkCommands.cpp) -----------------------------------
-    TNoteLinks Links;
+    TNoteLinks& Links;
     void CopyAsLinkTargetClick();
     void PasteLinkClick();
     void NoteURLClick(const QString& linkText);

@@ -7,6 +7,7 @@
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/ui/ColorButton.h"
 #include "platform/ui/Dialogs.h"
+#include "app/editor/EditBar.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -9,6 +9,7 @@
 #include "platform/richedit/PlainTextCodec.h"
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/ui/Dialogs.h"
+#include "app/interchange/NoteInterchange.h"
 
 #include <QBuffer>
 #include <QDir>

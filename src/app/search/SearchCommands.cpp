@@ -9,6 +9,7 @@
 #include "platform/tree/TTreeNode.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FindDialogs.h"
+#include "app/search/SearchState.h"
 
 #include <QApplication>
 #include <QLocale>

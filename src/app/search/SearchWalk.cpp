@@ -18,6 +18,7 @@
 #include "platform/tree/TMirTree.h"
 #include "platform/tree/TTreeNode.h"
 #include "platform/ui/IdleDriver.h"
+#include "app/search/SearchState.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -7,6 +7,7 @@
 #include "platform/tree/TMirTree.h"
 #include "platform/ui/IdleDriver.h"
 #include "platform/ui/TTimer.h"
+#include "app/shell/StatusNotice.h"
 
 #include <QApplication>
 #include <QGroupBox>

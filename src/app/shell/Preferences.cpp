@@ -10,6 +10,7 @@
 #include "platform/ui/DirectoryEdit.h"
 #include "platform/ui/TTimer.h"
 #include "platform/ui/UpDownEdit.h"
+#include "app/shell/HelpState.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -9,6 +9,9 @@
 #include "platform/tree/TMirTree.h"
 #include "platform/ui/TTimer.h"
 #include "platform/ui/WindowPlacement.h"
+#include "app/shell/SettingsValues.h"
+#include "app/shell/HelpState.h"
+#include "app/bookmarks/BookmarkBar.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -12,6 +12,7 @@
 #include "platform/ui/IdleDriver.h"
 #include "app/LastResort.h"
 #include "app/ResourcePaths.h"
+#include "app/shell/HelpState.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -7,6 +7,8 @@
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/tree/TMirTree.h"
 #include "platform/tree/TTreeNode.h"
+#include "app/tree/NoteDrag.h"
+#include "app/search/SearchState.h"
 
 #include <QBuffer>
 #include <QTextDocument>

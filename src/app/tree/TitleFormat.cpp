@@ -8,6 +8,7 @@
 #include "platform/ui/ColorButton.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FontNames.h"
+#include "app/tree/TitleBar.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -5,6 +5,8 @@
 #include "document/CNote.h"
 #include "platform/tree/TMirTree.h"
 #include "platform/tree/TTreeNode.h"
+#include "app/tree/NoteDrag.h"
+#include "app/interchange/Templates.h"
 
 #include <QMimeData>
 #include <QRandomGenerator>

@@ -8,6 +8,7 @@
 #include "document/PasswordVerifier.h"
 #include "document/TZlib.h"
 #include "platform/ui/TTimer.h"
+#include "app/bookmarks/BookmarkBar.h"
 
 #include <QAction>
 #include <QBuffer>

@@ -3,6 +3,7 @@
 #include "../MainFormFixture.h"
 #include "platform/richedit/TRxTextAttributes.h"
 #include "platform/ui/ColorButton.h"
+#include "app/editor/EditBar.h"
 
 #include <QAction>
 #include <QApplication>

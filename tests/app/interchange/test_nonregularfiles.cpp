@@ -6,6 +6,8 @@
 #include "FifoGuard.h"
 #include "platform/convert/TRtfConverterList.h"
 #include "platform/ui/DropDownComboBox.h"
+#include "app/interchange/Templates.h"
+#include "app/interchange/NoteInterchange.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,6 +5,7 @@
 #include "document/TreeClip.h"
 #include "platform/richedit/TRxTextAttributes.h"
 #include "platform/ui/DropDownComboBox.h"
+#include "app/interchange/Templates.h"
 
 #include <QDropEvent>
 #include <QFile>

@@ -5,6 +5,7 @@
 #include "app/search/TResultForm.h"
 #include "platform/richedit/rtf/Rtf.h"
 #include "platform/ui/FindDialogs.h"
+#include "app/search/SearchState.h"
 
 #include <QLabel>
 #include <QTemporaryDir>

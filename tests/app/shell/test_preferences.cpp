@@ -8,6 +8,7 @@
 #include "platform/ui/DropDownComboBox.h"
 #include "platform/ui/TTimer.h"
 #include "platform/ui/UpDownEdit.h"
+#include "app/interchange/Templates.h"
 
 #include <QAction>
 #include <QCheckBox>

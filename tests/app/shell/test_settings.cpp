@@ -3,6 +3,8 @@
 
 #include "app/ResourcePaths.h"
 #include "platform/ui/TTimer.h"
+#include "app/shell/HelpState.h"
+#include "app/bookmarks/BookmarkBar.h"
 
 #include <QAction>
 #include <QDir>

@@ -2,6 +2,7 @@
 // controls and their refresh, and new tree defaults carried over to the notes.
 #include "TreeShapes.h"
 #include "platform/ui/ColorButton.h"
+#include "app/tree/TitleBar.h"
 
 #include <QComboBox>
 #include <QtTest>

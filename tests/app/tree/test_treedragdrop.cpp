@@ -1,5 +1,6 @@
 // Dragging a note onto another, with the drag's events built by hand (no QDrag, no event loop).
 #include "TreeShapes.h"
+#include "app/tree/NoteDrag.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
