@@ -481,10 +481,11 @@ class Case:
         self.xdotool("click", *(["--repeat", "2", "--delay", "80"] if double else []), str(button))
         time.sleep(0.1)
 
-    def click_colour(self, rgb, what="the colour", timeout=10):
-        """Clicks the middle of what shows exactly rgb on the screen (a swatch of a palette)."""
-        box = poll(lambda: self.screenshot("find-colour").find(rgb), timeout, f"{what} {rgb} on the screen",
-                   interval=0.3)
+    def click_colour(self, rgb, what="the colour", region=None, timeout=10):
+        """Clicks the middle of what shows exactly rgb on the screen (a swatch of a palette), or
+        in region (left, top, right, bottom)."""
+        box = poll(lambda: self.screenshot("find-colour").find(rgb, *(region or ())), timeout,
+                   f"{what} {rgb} on the screen", interval=0.3)
         self.click((box[0] + box[2]) // 2, (box[1] + box[3]) // 2)
 
     def screenshot(self, label="screen"):
