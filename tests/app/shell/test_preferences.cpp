@@ -398,6 +398,7 @@ private slots:
         MainFormFixture f;
         f.Form->TreeColor = 0x00C0C0FF;
         f.Form->NoteColor = 0x00C0FFC0;
+        f.Form->ApplyTreeAndNoteFonts();
         const TFontValue windowFont = TFontValue::FromQFont(f.Form->font(), clBlack);
         RunPreferences(f, [&](TOptionsForm& d) {
             d.Button1->click();
@@ -417,6 +418,10 @@ private slots:
         QCOMPARE(f.Form->TreeColor, clWindow);
         QCOMPARE(f.Form->NoteFont, windowFont);
         QCOMPARE(f.Form->NoteColor, clWindow);
+        // And the window colour shows at once, not the colours given before.
+        const QColor window = QApplication::palette().color(QPalette::Base);
+        QCOMPARE(f.Form->Tree->palette().color(QPalette::Base), window);
+        QCOMPARE(f.Form->Note->palette().color(QPalette::Base), window);
     }
 
     // Notes on the old tree defaults follow the new ones; others keep theirs.
