@@ -9,6 +9,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FontNames.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QPainter>
@@ -87,7 +88,8 @@ TControlRows TitleFormatRows()
     for (const Item& i : items) {
         const bool style = order >= 20 && order <= 50;
         rows.push_back(MenuItem(S(i.Name), ms, order, S(i.Caption), i.Handler, {}, style));
-        rows.push_back(PopupItem(S(i.Popup), ps, order, S(i.Caption), i.Handler, {}, style));
+        // The context menu's style items carry no check mark.
+        rows.push_back(PopupItem(S(i.Popup), ps, order, S(i.Caption), i.Handler));
         order += 10;
     }
     rows.push_back(Separator(ms, 85));
@@ -342,13 +344,15 @@ void TMainForm::ApplyTreeDefaults(TTreeNode* node, const QString& fontName, int 
 void TMainForm::UpdateTitleControls(const CNote* note)
 {
     const int style = note ? note->TitleFont.Style : 0;
-    SetChecked({"TreeFontBold", "TreeFontBold1", "TreeFontBold2"}, style & fsBold);
-    SetChecked({"TreeFontItalic", "TreeFontItalic1", "TreeFontItalic2"}, style & fsItalic);
-    SetChecked({"TreeFontUnderline", "TreeFontUnderline1", "TreeFontUnderline2"}, style & fsUnderline);
-    SetChecked({"TreeFontStrikeOut", "TreeFontStrikeOut1", "TreeFontStrikeOut2"}, style & fsStrikeOut);
-    if (TreeFontName && note) {
+    SetChecked({"TreeFontBold", "TreeFontBold1"}, style & fsBold);
+    SetChecked({"TreeFontItalic", "TreeFontItalic1"}, style & fsItalic);
+    SetChecked({"TreeFontUnderline", "TreeFontUnderline1"}, style & fsUnderline);
+    SetChecked({"TreeFontStrikeOut", "TreeFontStrikeOut1"}, style & fsStrikeOut);
+    // An open list is the user's; a name that is not in it leaves the box as it was.
+    if (TreeFontName && note && !TreeFontName->view()->isVisible() &&
+        TreeFontName->currentText().compare(note->TitleFont.Name, Qt::CaseInsensitive) != 0) {
         const int index = TreeFontName->findText(note->TitleFont.Name, Qt::MatchFixedString);
-        if (TreeFontName->currentIndex() != index) {
+        if (index >= 0) {
             const QSignalBlocker block(TreeFontName);
             TreeFontName->setCurrentIndex(index);
         }
