@@ -39,6 +39,7 @@ class QComboBox;
 class QPrinter;
 class QUrl;
 class TCaptionGroupBox;
+class TFontNameBox;
 class QIODevice;
 class QKeyEvent;
 class QLabel;
@@ -95,7 +96,7 @@ public:
     QToolBar* EditBar = nullptr;
     QMenu* TreePopup = nullptr;
     QMenu* NotePopup = nullptr;
-    QComboBox* FontName = nullptr;
+    TFontNameBox* FontName = nullptr;
     QComboBox* TreeFontName = nullptr;
     std::array<QLabel*, 9> StatusPanels{};
     QLabel* StatusActivity = nullptr;

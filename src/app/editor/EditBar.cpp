@@ -5,6 +5,7 @@
 #include "app/LastResort.h"
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/ui/ColorButton.h"
+#include "platform/ui/FontNameBox.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -51,7 +52,7 @@ private:
 
 QWidget* MakeFontName(TMainForm* f)
 {
-    f->FontName = new QComboBox(f->EditBar);
+    f->FontName = new TFontNameBox(f->EditBar);
     f->FontName->setObjectName(QStringLiteral("FontName"));
     f->FontName->setEditable(false);
     f->FontName->setMinimumContentsLength(14);
@@ -190,9 +191,9 @@ void TMainForm::ConnectEditorEvents()
 
     Note->OnKeyDown = [this](QKeyEvent* e) { NoteKeyDown(e); };
 
+    // A pick from the list counts at once; a name found by typing on Enter or on leaving the box.
     if (FontName)
-        connect(FontName, qOverload<int>(&QComboBox::activated), this,
-                [this] { RunBoxEvent(this, [this] { FontNameChange(); }); });
+        connect(FontName, &TFontNameBox::NameChosen, this, [this] { RunBoxEvent(this, [this] { FontNameChange(); }); });
     if (QComboBox* size = EditControls.FontSize) {
         // A size picked from the list counts at once; a typed one on Enter or on leaving the box.
         // The box also reports a typed text that matches an item when it loses the focus; that

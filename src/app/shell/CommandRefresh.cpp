@@ -7,6 +7,7 @@
 #include "platform/tree/TMirTree.h"
 #include "platform/tree/TTreeNode.h"
 #include "platform/ui/ColorButton.h"
+#include "platform/ui/FontNameBox.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -71,7 +72,8 @@ void TMainForm::UpdateEditFormatControls()
     }
     SetChecked({"Bullets", "Bullets1"}, Note->Paragraph().Numbering() != 0);
 
-    if (FontName && !FontName->view()->isVisible()) {
+    // An open list, or a name being typed, is the user's.
+    if (FontName && !FontName->view()->isVisible() && !FontName->Typing()) {
         const QString name = a.Name();
         // The shown item is the usual answer; the list is searched only when it is not.
         if (FontName->currentText().compare(name, Qt::CaseInsensitive) != 0 && name != EditControls.FontNameMiss) {

@@ -1,6 +1,7 @@
 // The idle refresh of the edit commands: every check, radio item, box and colour button follows
 // the selection, starting from the opposite state, without feeding anything back into the note.
 #include "../MainFormFixture.h"
+#include "platform/ui/FontNameBox.h"
 #include "platform/richedit/TRxTextAttributes.h"
 #include "platform/ui/ColorButton.h"
 
