@@ -1,9 +1,10 @@
 // mt-dump: opens a ".mt2", ".mt1" or ".mc2" file through the program's own readers, without a
-// window, and prints the tree and the bookmark groups. --save OUT writes the document back.
+// window, and prints the tree and the bookmark groups. --save OUT writes the document back;
+// --rtf prints each body's stored RTF too.
 #include "document/BranchRecord.h"
 #include "document/CNote.h"
 #include "document/DocumentFile.h"
-#include "document/DocumentHolder.h"
+#include "document/TDocument.h"
 #include "document/SafeSave.h"
 #include "document/StorageError.h"
 #include "platform/richedit/rtf/Rtf.h"
@@ -46,8 +47,11 @@ QString Escaped(QString s)
 {
     s.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QChar::ParagraphSeparator, QLatin1String("\\n"));
     s.replace(QLatin1Char('\n'), QLatin1String("\\n")).replace(QLatin1Char('\t'), QLatin1String("\\t"));
+    s.replace(QLatin1Char('\r'), QLatin1String("\\r"));
     return s;
 }
+
+bool gPrintRtf = false;
 
 void PrintTree(const TTreeNodes& nodes)
 {
@@ -62,6 +66,8 @@ void PrintTree(const TTreeNodes& nodes)
         const rtf::ReadResult r = rtf::ReadRtf(note->Content, &doc);
         Out() << indent << "    body " << note->Content.size() << " bytes" << (r.Ok ? "" : " (unsound RTF)") << ": \""
               << Escaped(doc.toPlainText()) << "\"\n";
+        if (gPrintRtf)
+            Out() << indent << "    rtf \"" << Escaped(QString::fromLatin1(note->Content)) << "\"\n";
     }
 }
 
@@ -89,58 +95,59 @@ int main(int argc, char** argv)
         if (args.at(i) == QLatin1String("--password") && i + 1 < args.size()) {
             password = args.at(++i);
             havePassword = true;
+        } else if (args.at(i) == QLatin1String("--rtf")) {
+            gPrintRtf = true;
         } else if (args.at(i) == QLatin1String("--save") && i + 1 < args.size()) {
             saveTo = args.at(++i);
         } else if (path.isEmpty() && !args.at(i).startsWith(QLatin1String("--"))) {
             path = args.at(i);
         } else {
-            return Fail(QStringLiteral("usage: mt-dump FILE [--password P] [--save OUT]"));
+            return Fail(QStringLiteral("usage: mt-dump FILE [--password P] [--rtf] [--save OUT]"));
         }
     }
     if (path.isEmpty())
-        return Fail(QStringLiteral("usage: mt-dump FILE [--password P] [--save OUT]"));
+        return Fail(QStringLiteral("usage: mt-dump FILE [--password P] [--rtf] [--save OUT]"));
 
-    TDocumentHolder doc;
+    TDocument doc;
     TTreeNodes& nodes = doc.Nodes;
-    TBookmarkTables* marks = doc.Marks.get();
-    TDocumentContext& ctx = doc.Context;
-    ctx.Path = path;
-    ctx.Version = DocumentVersionFromPath(path);
-    ctx.AskPassword = [&](const QString&) { return havePassword ? password.toLower() : QString(); };
+    int version = DocumentVersionFromPath(path);
+    TDocumentHooks hooks;
+    hooks.AskPassword = [&](const QString&) { return havePassword ? password.toLower() : QString(); };
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Fail(QStringLiteral("Error when loading file"));
     const bool clip = QFileInfo(path).suffix().compare(QLatin1String("mc2"), Qt::CaseInsensitive) == 0;
     if (clip) {
+        TBranchContext ctx = doc.BranchContext();
         try {
             while (file.size() - file.pos() > 1)
-                ReadBranch(file, nullptr, bmAddChild, 2, ctx.Branch);
+                ReadBranch(file, nullptr, bmAddChild, 2, ctx);
         } catch (const EStorageError&) {
             PrintTree(nodes);
             return Fail(QStringLiteral("Error when loading file"));
         }
         Out() << "tree clip: " << nodes.TopCount() << " records\n";
     } else {
-        const TReadResult r = ReadDocument(file, ctx);
+        const TReadResult r = ReadDocument(file, doc, version, path, hooks);
         if (r == TReadResult::WrongPassword)
             return Fail(QStringLiteral("Error Password"));
         if (r != TReadResult::Ok) {
             PrintTree(nodes);
             return Fail(QStringLiteral("Error when loading file"));
         }
-        Out() << "version " << ctx.Version << (ctx.PasswordVerifier.isEmpty() ? ", no password" : ", password")
-              << "\ntree font " << Font(ctx.Branch.TreeFont) << " colour " << Hex(ctx.Branch.TreeFont.Color)
-              << " background " << Hex(ctx.Branch.TreeColor) << "\nnote font " << Font(ctx.NoteFont) << " colour "
-              << Hex(ctx.NoteFont.Color) << " background " << Hex(ctx.NoteColor) << '\n';
+        Out() << "version " << version << (doc.PasswordVerifier.isEmpty() ? ", no password" : ", password")
+              << "\ntree font " << Font(doc.TreeFont) << " colour " << Hex(doc.TreeFont.Color)
+              << " background " << Hex(doc.TreeColor) << "\nnote font " << Font(doc.NoteFont) << " colour "
+              << Hex(doc.NoteFont.Color) << " background " << Hex(doc.NoteColor) << '\n';
     }
     file.close();
     PrintTree(nodes);
-    PrintBookmarks(*marks);
+    PrintBookmarks(doc.Bookmarks);
     Out().flush();
 
     if (!saveTo.isEmpty()) {
-        if (!SafeSaveFile(saveTo, [&](QIODevice& d) { return WriteDocument(d, ctx); }))
+        if (!SafeSaveFile(saveTo, [&](QIODevice& d) { return WriteDocument(d, doc); }))
             return Fail(QStringLiteral("Error when saving file"));
     }
     return 0;

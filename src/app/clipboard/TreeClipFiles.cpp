@@ -4,6 +4,7 @@
 
 #include "document/CNote.h"
 #include "document/TreeClip.h"
+#include "platform/files/UserFile.h"
 #include "platform/tree/TMirTree.h"
 #include "platform/tree/TTreeNode.h"
 #include "platform/ui/Dialogs.h"
@@ -15,10 +16,8 @@
 
 bool TMainForm::ImportTreeClip(const QString& path, TTreeNode* anchor, int mode)
 {
-    if (!anchor || !QFileInfo(path).isFile())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!anchor || !OpenUserFile(file, path))
         return false;
     return InsertTreeClipFrom(file, anchor, mode);
 }
@@ -64,7 +63,7 @@ void Import(TMainForm& f, int mode)
             if (f.ImportTreeClip(path, selected, mode)) {
                 if (mode == bmAddChild)
                     selected->Expand(false);
-                f.Modified = true;
+                f.Doc.Modified = true;
             } else {
                 Dialogs().ShowMessage(QStringLiteral("Bad file format or disk error!"));
             }
@@ -115,7 +114,7 @@ void Export(TMainForm& f, bool children)
     } else {
         branches.push_back(selected);
     }
-    TBranchContext ctx = f.ClipBranchContext();
+    TBranchContext ctx = f.Doc.BranchContext();
     if (!WriteTreeClipFile(name, branches, ctx))
         Dialogs().ShowMessage(QStringLiteral("Disk error!"));
     f.FocusTree();

@@ -6,6 +6,7 @@
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/ui/ColorButton.h"
 #include "platform/ui/FontNameBox.h"
+#include "app/editor/EditBar.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -8,6 +8,7 @@
 #include "platform/ui/FontNameBox.h"
 #include "platform/ui/ColorButton.h"
 #include "platform/ui/Dialogs.h"
+#include "app/editor/EditBar.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -140,7 +141,7 @@ void TMainForm::SelectFontClick()
                 style = (FontDialogFont.Style & bit) ? (style | bit) : (style & ~bit);
             a.SetStyle(style);
         }
-        Modified = true;
+        Doc.Modified = true;
     }
     FocusNote();
 }
@@ -153,7 +154,7 @@ void TMainForm::FontNameChange()
     if (index < 0)
         return;
     Note->SelAttributes().SetName(FontName->itemText(index));
-    Modified = true;
+    Doc.Modified = true;
     FocusNote();
 }
 
@@ -218,7 +219,7 @@ namespace {
 void TakeColor(TMainForm* f, bool back, TColor color)
 {
     back ? f->Note->SelAttributes().SetBackColor(color) : f->Note->SelAttributes().SetColor(color);
-    f->Modified = true;
+    f->Doc.Modified = true;
     f->FocusNote();
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/tree/TTreeNode.h"
 #include "platform/ui/ColorButton.h"
 #include "platform/ui/FontNameBox.h"
+#include "app/editor/EditBar.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -7,6 +7,8 @@
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/tree/TMirTree.h"
 #include "platform/tree/TTreeNode.h"
+#include "app/tree/NoteDrag.h"
+#include "app/search/SearchState.h"
 
 #include <QBuffer>
 #include <QTextDocument>
@@ -71,13 +73,7 @@ void TMainForm::TreeDeletion(TTreeNode* node)
         Drag.Node = nullptr;
     if (Search.ResultForm)
         Search.ResultForm->NodeDeleted(node);
-    CNote* note = NoteOf(node);
-    if (!note)
-        return;
-    if (note->Marked)
-        Bookmarks.RemoveNode(node);
-    node->SetData(nullptr);
-    delete note;
+    Doc.ReleaseNote(node);
 }
 
 void TMainForm::TreeEdited(TTreeNode*, QString& text)
@@ -88,7 +84,7 @@ void TMainForm::TreeEdited(TTreeNode*, QString& text)
         text = stored;
         ShowNotice(QStringLiteral("Characters a title cannot hold became \"?\""));
     }
-    Modified = true;
+    Doc.Modified = true;
 }
 
 TTreeNode* TMainForm::FindNodeByID(std::int32_t id, TTreeNode* start) const
@@ -115,9 +111,9 @@ TTreeNode* TMainForm::FindNodeByID(std::int32_t id, TTreeNode* start) const
 void TMainForm::NoteChange()
 {
     // Attribute-only changes arrive here too, so formatting marks the document modified.
-    if (Searching || LoadingNote || Modified)
+    if (Searching || LoadingNote || Doc.Modified)
         return;
-    Modified = true;
+    Doc.Modified = true;
 }
 
 void TMainForm::NoteProtectChange(int, int, bool& allow)

@@ -4,6 +4,7 @@
 #include "platform/ui/FontNameBox.h"
 #include "platform/richedit/TRxTextAttributes.h"
 #include "platform/ui/ColorButton.h"
+#include "app/editor/EditBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,7 +78,7 @@ void LoadBody(TMainForm* form, const QString& text)
     form->Note->SetSelText(text);
     form->AllowProtectChange = false;
     form->LoadingNote = false;
-    form->Modified = false;
+    form->Doc.Modified = false;
 }
 
 // Applies attributes to [start, start + length) of the editor as a loaded body would have them.
@@ -153,7 +154,7 @@ private slots:
             form->AllowProtectChange = true;
             Prepare(form->Note, 0, 5, c.Setup);
             form->AllowProtectChange = false;
-            form->Modified = false;
+            form->Doc.Modified = false;
             form->Note->SetSelStart(0);
             form->Note->SetSelLength(5);
             f.Idle();   // the checks show the selection, as before any click
@@ -163,7 +164,7 @@ private slots:
 
             const TState got = Read(*form->Note, 0, 5);
             QVERIFY2(Same(got, c.Want), qPrintable(QStringLiteral("%1: %2").arg(c.Name, Describe(got))));
-            QVERIFY2(form->Modified, c.Name);
+            QVERIFY2(form->Doc.Modified, c.Name);
             // The rest of the text keeps its attributes.
             const TState rest = Read(*form->Note, 6, 4);
             QVERIFY2(rest.Style == 0 && !rest.Link && !rest.Protected && rest.Color == Automatic, c.Name);
@@ -248,7 +249,7 @@ private slots:
         form->BackgroundColorMouseUp(Qt::RightButton);
         form->UpdatingControls = false;
         QCOMPARE(Rtf(*form->Note), before);
-        QVERIFY(!form->Modified);
+        QVERIFY(!form->Doc.Modified);
         QCOMPARE(f.Dialogs->Calls.size(), size_t(0));
     }
 
@@ -260,14 +261,14 @@ private slots:
         f.Dialogs->AnswerFont(false).AnswerFont(true, chosen);
         LoadBody(form, QStringLiteral("alpha beta"));
         Prepare(form->Note, 0, 5, [](TRxRichEdit* e) { e->SelAttributes().SetStyle(fsItalic | fsUnderline); });
-        form->Modified = false;
+        form->Doc.Modified = false;
         form->Note->SetSelStart(0);
         form->Note->SetSelLength(5);
         form->Control(QStringLiteral("SelectFont"))->trigger();   // cancelled
-        QVERIFY(!form->Modified);
+        QVERIFY(!form->Doc.Modified);
         QCOMPARE(Read(*form->Note, 0, 5).Style, int(fsItalic | fsUnderline));
         form->Control(QStringLiteral("SelectFont1"))->trigger();
-        QVERIFY(form->Modified);
+        QVERIFY(form->Doc.Modified);
         TRxTextAttributes& a = form->Note->SelAttributes();
         QCOMPARE(a.Name(), QStringLiteral("Courier"));
         QCOMPARE(a.Size(), 20);
@@ -328,7 +329,7 @@ private slots:
         QCOMPARE(form->Note->toPlainText(), QStringLiteral("alpha beta"));
         QCOMPARE(form->Note->SelAttributes().Name(), before);
         QVERIFY(box->hasFocus());
-        QVERIFY(!form->Modified);
+        QVERIFY(!form->Doc.Modified);
 
         if (end == "enter")
             QTest::keyClick(box, Qt::Key_Return);
@@ -344,13 +345,13 @@ private slots:
         form->Note->SetSelLength(5);
         if (end == "escape") {
             QCOMPARE(form->Note->SelAttributes().Name(), before);
-            QVERIFY(!form->Modified);
+            QVERIFY(!form->Doc.Modified);
             f.Idle();   // the box shows the selection's font again
             if (box->findText(before, Qt::MatchFixedString) >= 0)
                 QCOMPARE(box->currentText().toLower(), before.toLower());
         } else {
             QCOMPARE(form->Note->SelAttributes().Name(), found);
-            QVERIFY(form->Modified);
+            QVERIFY(form->Doc.Modified);
         }
     }
 
@@ -366,23 +367,23 @@ private slots:
         form->FontName->setCurrentIndex(pick);
         emit form->FontName->activated(pick);
         QCOMPARE(form->Note->SelAttributes().Name(), form->FontName->itemText(pick));
-        QVERIFY(form->Modified);
+        QVERIFY(form->Doc.Modified);
 
-        form->Modified = false;
+        form->Doc.Modified = false;
         form->EditControls.FontColor->Pick(0x00FF00);
         QCOMPARE(form->Note->SelAttributes().Color(), TColor(0x00FF00));
-        QVERIFY(form->Modified);
+        QVERIFY(form->Doc.Modified);
         form->EditControls.BackgroundColor->Pick(0x00FFFF);
         QCOMPARE(form->Note->SelAttributes().BackColor(), TColor(0x00FFFF));
 
         // The right button gives the automatic colours; the left one does not.
-        form->Modified = false;
+        form->Doc.Modified = false;
         form->FontColorMouseUp(Qt::LeftButton);
         QCOMPARE(form->Note->SelAttributes().Color(), TColor(0x00FF00));
-        QVERIFY(!form->Modified);
+        QVERIFY(!form->Doc.Modified);
         emit form->EditControls.FontColor->MouseUp(Qt::RightButton, Qt::NoModifier, QPoint(2, 2));
         QCOMPARE(form->Note->SelAttributes().Color(), form->Note->DefaultTextColor());
-        QVERIFY(form->Modified);
+        QVERIFY(form->Doc.Modified);
         form->BackgroundColorMouseUp(Qt::RightButton);
         QCOMPARE(form->Note->SelAttributes().BackColor(), form->Note->BackgroundColor());
     }
@@ -462,7 +463,7 @@ private slots:
         box->setCurrentIndex(i);
         emit box->textActivated(box->itemText(i));
         QCOMPARE(form->Note->SelAttributes().Size(), 36);
-        QVERIFY(form->Modified);
+        QVERIFY(form->Doc.Modified);
         // One undo step brings the old size back.
         form->Note->Undo();
         QCOMPARE(form->Note->SelAttributes().Size(), 12);
@@ -568,17 +569,17 @@ private slots:
         LoadBody(form, QStringLiteral("alpha"));
         form->Searching = true;
         QTest::keyClicks(form->Note, QStringLiteral("x"));
-        QVERIFY(!form->Modified);
+        QVERIFY(!form->Doc.Modified);
         form->Searching = false;
         form->LoadingNote = true;
         QTest::keyClicks(form->Note, QStringLiteral("y"));
-        QVERIFY(!form->Modified);
+        QVERIFY(!form->Doc.Modified);
         form->LoadingNote = false;
         // An attribute-only change counts.
         form->Note->SetSelStart(0);
         form->Note->SetSelLength(2);
         form->Note->Paragraph().SetAlignment(1);
-        QVERIFY(form->Modified);
+        QVERIFY(form->Doc.Modified);
     }
 
     void SelectAllAndWordWrap()

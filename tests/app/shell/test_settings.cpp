@@ -3,6 +3,8 @@
 
 #include "app/ResourcePaths.h"
 #include "platform/ui/TTimer.h"
+#include "app/shell/HelpState.h"
+#include "app/bookmarks/BookmarkBar.h"
 
 #include <QAction>
 #include <QDir>
@@ -119,7 +121,7 @@ private slots:
                                  "EnableDataCompression"})
             QVERIFY2(Checked(w, name), name);
         QVERIFY(!Checked(w, "ViewTreeBar"));
-        QVERIFY(w.CompressionEnabled);
+        QVERIFY(w.Doc.CompressionEnabled);
         QVERIFY(!w.ChangeWithChildren);
         QVERIFY(w.AutoMinimize);
         QVERIFY(w.ShowTipOnStart);
@@ -130,17 +132,17 @@ private slots:
         QCOMPARE(w.Note->lineWrapMode(), QTextEdit::WidgetWidth);
         QVERIFY(!w.LinksDisabled);
         QVERIFY(w.PrintTitleEnabled);
-        QCOMPARE(w.NoteFont, (TFontValue{"Arial", 12, 0, clBlack}));
-        QCOMPARE(w.TreeFont, (TFontValue{"Arial", 12, 0, clBlack}));
-        QCOMPARE(w.NoteColor, clWindow);
-        QCOMPARE(w.TreeColor, clWindow);
+        QCOMPARE(w.Doc.NoteFont, (TFontValue{"Arial", 12, 0, clBlack}));
+        QCOMPARE(w.Doc.TreeFont, (TFontValue{"Arial", 12, 0, clBlack}));
+        QCOMPARE(w.Doc.NoteColor, clWindow);
+        QCOMPARE(w.Doc.TreeColor, clWindow);
         QVERIFY(w.Tree->ShowLines());
         QVERIFY(w.Tree->rootIsDecorated());
         QVERIFY(w.Tree->ShowButtons());
         QCOMPARE(w.Tree->indentation(), 20);
         // A first start opens the guide document when it is installed, else a new document.
         const QString guide = ResourcePath("Guide.MT2");
-        QCOMPARE(w.DocumentName, QFileInfo::exists(guide) ? guide : QStringLiteral("Untitled"));
+        QCOMPARE(w.Doc.DocumentName, QFileInfo::exists(guide) ? guide : QStringLiteral("Untitled"));
     }
 
     // Every value is read into the window and written back unchanged at close.
@@ -161,19 +163,19 @@ private slots:
         TMainForm w(TStartup{});
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(w.DocumentName, QStringLiteral("Untitled"));
+        QCOMPARE(w.Doc.DocumentName, QStringLiteral("Untitled"));
         QCOMPARE(w.RecentFile[1]->text(), docs.filePath("doc2.mt2"));
         QCOMPARE(w.pos(), QPoint(31, 42));
         QCOMPARE(w.size(), QSize(712, 433));
         QCOMPARE(w.Splitter1->sizes().value(0), 211);
         QCOMPARE(w.Timer->Interval(), 180000);
         QCOMPARE(w.Help.TipIndex, 7);   // the next tip after the stored one
-        QCOMPARE(w.NoteFont, (TFontValue{"Courier New", 15, fsBold | fsItalic, 0x00123456}));
-        QCOMPARE(w.TreeFont, (TFontValue{"Times New Roman", 9, fsBold | fsItalic, 0x000000FF}));
-        QCOMPARE(w.TreeColor, clBtnFace);
+        QCOMPARE(w.Doc.NoteFont, (TFontValue{"Courier New", 15, fsBold | fsItalic, 0x00123456}));
+        QCOMPARE(w.Doc.TreeFont, (TFontValue{"Times New Roman", 9, fsBold | fsItalic, 0x000000FF}));
+        QCOMPARE(w.Doc.TreeColor, clBtnFace);
         QCOMPARE(w.Tree->indentation(), 25);
         QVERIFY(!w.Tree->ShowLines());
-        QVERIFY(!w.CompressionEnabled);
+        QVERIFY(!w.Doc.CompressionEnabled);
         QVERIFY(!Checked(w, "EnableDataCompression"));
         QCOMPARE(w.Note->lineWrapMode(), QTextEdit::NoWrap);
         QVERIFY(!w.Note->AutoURLDetect());
@@ -221,12 +223,12 @@ private slots:
         QVERIFY(!Checked(w, "ViewEditBar"));
         QCOMPARE(w.Timer->Interval(), 120000);   // whole minutes only
         QCOMPARE(w.Help.TipIndex, 0);
-        QCOMPARE(w.NoteFont.Color, clBlack);
-        QCOMPARE(w.NoteFont.Size, 12);
-        QCOMPARE(w.TreeFont.Color, TColor(255));
+        QCOMPARE(w.Doc.NoteFont.Color, clBlack);
+        QCOMPARE(w.Doc.NoteFont.Size, 12);
+        QCOMPARE(w.Doc.TreeFont.Color, TColor(255));
         QCOMPARE(w.Tree->indentation(), 20);
         QVERIFY(!w.Tree->ShowLines());
-        QCOMPARE(w.TreeFont.Name, QStringLiteral("Courier New"));
+        QCOMPARE(w.Doc.TreeFont.Name, QStringLiteral("Courier New"));
         QVERIFY(dialogs->Calls.empty());
     }
 
@@ -255,9 +257,9 @@ private slots:
         ini.close();
         {
             TMainForm w(TStartup{});
-            QCOMPARE(w.DocumentName, QStringLiteral("Untitled"));
+            QCOMPARE(w.Doc.DocumentName, QStringLiteral("Untitled"));
             QCOMPARE(w.Tree->indentation(), 20);
-            QVERIFY(w.CompressionEnabled);
+            QVERIFY(w.Doc.CompressionEnabled);
         }
         // A folder in the file's place: nothing can be written, and the window still closes.
         QVERIFY(QFile::remove(TRegistry::Location()));
@@ -285,14 +287,14 @@ private slots:
             w.resize(760, 480);
             w.Timer->SetInterval(5 * 60000);
             dialogs->AnswerFile(path);
-            w.Modified = true;
+            w.Doc.Modified = true;
             w.SaveClick();
-            QCOMPARE(w.DocumentName, path);
+            QCOMPARE(w.Doc.DocumentName, path);
             dialogs->Answer(mrYes);
             QVERIFY(w.close());
         }
         TMainForm w(TStartup{});
-        QCOMPARE(w.DocumentName, path);
+        QCOMPARE(w.Doc.DocumentName, path);
         QCOMPARE(w.RecentFile[0]->text(), path);
         QCOMPARE(w.pos(), QPoint(40, 30));
         QCOMPARE(w.size(), QSize(760, 480));
@@ -340,7 +342,7 @@ private slots:
         TMainForm w(TStartup{});
         qputenv("XDG_DATA_HOME", old);
         QCOMPARE(w.Tree->indentation(), 33);
-        QCOMPARE(w.DocumentName, QStringLiteral("Untitled"));
+        QCOMPARE(w.Doc.DocumentName, QStringLiteral("Untitled"));
         QVERIFY(!QFileInfo::exists(blocker + "/applications"));
         QVERIFY(dialogs->Calls.empty());
     }
