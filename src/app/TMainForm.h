@@ -293,7 +293,7 @@ public:
     void ContactUsClick();
     void AboutClick();
     void ShowHelpPage(const QString& page);
-    void OpenEndpoint(const QUrl& url);
+    void OpenEndpoint(const QString& link);
     void UpdateHelpCommands();      // the endpoints' commands follow their settings
 
     // ---- Printing (app/editor/Print.cpp) --------------------------------------------------------
