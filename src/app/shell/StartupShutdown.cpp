@@ -84,9 +84,11 @@ void TMainForm::FormCreate()
         opened = true;
     }
     if (!opened) {
-        // "Untitled" names no file, even when the working folder holds one of that name.
+        // "Untitled" names no file, even when the working folder holds one of that name. The
+        // command line's file that just failed (a wrong password) is not asked for again.
         const QString recent = RecentFile[0]->text();
-        if (!recent.isEmpty() && recent != QLatin1String("Untitled") && QFileInfo(recent).isFile() &&
+        const bool sameAsFailed = !commandLine.isEmpty() && QFileInfo(recent) == QFileInfo(commandLine);
+        if (!recent.isEmpty() && recent != QLatin1String("Untitled") && !sameAsFailed && QFileInfo(recent).isFile() &&
             LoadDocument(recent)) {
             Doc.DocumentName = recent;
             opened = true;
