@@ -53,13 +53,14 @@ private:
 
 QWidget* MakeFontName(TMainForm* f)
 {
-    f->FontName = new TFontNameBox(f->EditBar);
-    f->FontName->setObjectName(QStringLiteral("FontName"));
-    f->FontName->setEditable(false);
-    f->FontName->setMinimumContentsLength(14);
-    f->FontName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    f->FontName->setMaxVisibleItems(20);
-    return f->FontName;
+    auto* box = new TFontNameBox(f->EditBar);
+    f->EditControls.FontName = box;
+    box->setObjectName(QStringLiteral("FontName"));
+    box->setEditable(false);
+    box->setMinimumContentsLength(14);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMaxVisibleItems(20);
+    return box;
 }
 
 QWidget* MakeColorButton(TMainForm* f, const QString& name, const QString& hint, const QString& icon, TColorButton*& slot)
@@ -193,8 +194,9 @@ void TMainForm::ConnectEditorEvents()
     Note->OnKeyDown = [this](QKeyEvent* e) { NoteKeyDown(e); };
 
     // A pick from the list counts at once; a name found by typing on Enter or on leaving the box.
-    if (FontName)
-        connect(FontName, &TFontNameBox::NameChosen, this, [this] { RunBoxEvent(this, [this] { FontNameChange(); }); });
+    if (EditControls.FontName)
+        connect(EditControls.FontName, &TFontNameBox::NameChosen, this,
+                [this] { RunBoxEvent(this, [this] { FontNameChange(); }); });
     if (QComboBox* size = EditControls.FontSize) {
         // A size picked from the list counts at once; a typed one on Enter or on leaving the box.
         // The box also reports a typed text that matches an item when it loses the focus; that

@@ -14,6 +14,7 @@
 #include "app/LastResort.h"
 #include "app/ResourcePaths.h"
 #include "app/shell/HelpState.h"
+#include "app/editor/EditBar.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,13 +43,14 @@ void TMainForm::ApplyTreeAndNoteFonts()
 
 void TMainForm::InitNoteEditor()
 {
-    LoadingNote = true;
-    Note->Clear();
-    LoadingNote = false;
-    if (FontName) {
-        FontName->clear();
-        FontName->addItems(ScreenFontNames());
-        FontName->setCurrentIndex(-1);   // until the refresh finds the selection's font
+    {
+        TEditorScope loading(this, TEditorScope::Load);
+        Note->Clear();
+    }
+    if (EditControls.FontName) {
+        EditControls.FontName->clear();
+        EditControls.FontName->addItems(ScreenFontNames());
+        EditControls.FontName->setCurrentIndex(-1);   // until the refresh finds the selection's font
     }
 }
 
@@ -68,7 +70,6 @@ void TMainForm::FormCreate()
     Searching = false;
     Doc.Modified = false;
     Doc.DocumentName.clear();
-    ExeDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
     Doc.Compressor.OnPump = [this] { PumpEvents(); };
     InitNoteEditor();
     CreateConverterLists();

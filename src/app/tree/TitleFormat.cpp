@@ -113,7 +113,7 @@ TControlRows TitleFormatRows()
         box->setFixedWidth(87);
         box->setFocusPolicy(Qt::ClickFocus);
         box->setEditable(false);
-        f->TreeFontName = box;
+        f->TitleBar.TreeFontName = box;
         QObject::connect(box, &QComboBox::activated, f, [f](int index) { f->TreeFontNameChange(index); });
         return box;
     }));
@@ -159,11 +159,11 @@ void TMainForm::DecorateTitleControls()
 
 void TMainForm::FillTreeFontNames()
 {
-    if (!TreeFontName)
+    if (!TitleBar.TreeFontName)
         return;
-    const QSignalBlocker block(TreeFontName);
-    TreeFontName->clear();
-    TreeFontName->addItems(ScreenFontNames());
+    const QSignalBlocker block(TitleBar.TreeFontName);
+    TitleBar.TreeFontName->clear();
+    TitleBar.TreeFontName->addItems(ScreenFontNames());
 }
 
 // ---- Branch routines ---------------------------------------------------------------------------
@@ -269,8 +269,8 @@ void TMainForm::TreeFontBackColorMouseUp(Qt::MouseButton button)
 void TMainForm::ChooseTitleColor(bool back)
 {
     // A cancelled dialog changes nothing, Modified included; the focus stays where it is.
-    if (SelectedNote() && Dialogs().ChooseColor(ColorDialogColor))
-        SetTitleColor(ColorDialogColor, back, false);
+    if (SelectedNote() && Dialogs().ChooseColor(TitleBar.ColorDialogColor))
+        SetTitleColor(TitleBar.ColorDialogColor, back, false);
 }
 
 void TMainForm::TreeForeColorClick() { ChooseTitleColor(false); }
@@ -280,9 +280,9 @@ void TMainForm::TreeFontNameChange(int index)
 {
     TTreeNode* node = Nodes().Selected();
     CNote* note = NoteOf(node);
-    if (!note || !TreeFontName || index < 0)
+    if (!note || !TitleBar.TreeFontName || index < 0)
         return;
-    const QString name = TreeFontName->itemText(index);
+    const QString name = TitleBar.TreeFontName->itemText(index);
     note->TitleFont.Name = name;
     if (ChangeWithChildren)
         SetBranchFontName(node, name);
@@ -350,12 +350,13 @@ void TMainForm::UpdateTitleControls(const CNote* note)
     SetChecked({"TreeFontUnderline", "TreeFontUnderline1"}, style & fsUnderline);
     SetChecked({"TreeFontStrikeOut", "TreeFontStrikeOut1"}, style & fsStrikeOut);
     // An open list is the user's; a name that is not in it leaves the box as it was.
-    if (TreeFontName && note && !TreeFontName->view()->isVisible() &&
-        TreeFontName->currentText().compare(note->TitleFont.Name, Qt::CaseInsensitive) != 0) {
-        const int index = TreeFontName->findText(note->TitleFont.Name, Qt::MatchFixedString);
+    QComboBox* box = TitleBar.TreeFontName;
+    if (box && note && !box->view()->isVisible() &&
+        box->currentText().compare(note->TitleFont.Name, Qt::CaseInsensitive) != 0) {
+        const int index = box->findText(note->TitleFont.Name, Qt::MatchFixedString);
         if (index >= 0) {
-            const QSignalBlocker block(TreeFontName);
-            TreeFontName->setCurrentIndex(index);
+            const QSignalBlocker block(box);
+            box->setCurrentIndex(index);
         }
     }
     if (note) {
