@@ -23,8 +23,12 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include "TestSupport.h"
 
 using testsupport::NoteTree;
+
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 namespace {
 
@@ -59,19 +63,6 @@ QColor ShownBackground(QWidget* viewport)
 {
     const QImage image = viewport->grab().toImage();
     return image.pixelColor(image.width() - 4, image.height() - 4);
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QString Titles(TTreeNodes& nodes)
