@@ -157,7 +157,8 @@ public:
     bool AutoMinimize = false;
     bool ShowTipOnStart = false;
     QString TemplateDir;
-    // Shows the document's tree font and colour on the tree, its note font and colour in the editor.
+    // Shows the document's tree font and colour on the tree, its note font and colour in the editor
+    // (app/shell/StartupShutdown.cpp).
     void ApplyTreeAndNoteFonts();
 
     TStartup Startup;
@@ -246,7 +247,8 @@ public:
     void TreeGetDrawFont(TMirTree* sender, TTreeNode* node);
     void TreeGetDrawColors(TMirTree* sender, TTreeNode* node);
 
-    // ---- Document commands (app/document/DocumentCommands.cpp) -----------------------------
+    // ---- Document commands (app/document/DocumentCommands.cpp; reading and writing the file in
+    // DocumentLoadSave.cpp) ---------------------------------------------------------------------
     // The password prompt and busy mode for reading the document.
     TDocumentHooks DocumentHooks();
     bool LoadDocument(const QString& path);
@@ -396,6 +398,7 @@ public:
     // The data of a drag of the selected note (nullptr: nothing selected). Starts the drag.
     QMimeData* TreeStartDrag();
     bool TreeDragOver(const QMimeData* data);   // only this window's running note drag
+    bool IsNoteDrag(const QMimeData* data) const;
     void TreeDragDrop(const QMimeData* data);
     void TreeEndDrag();
 
@@ -455,7 +458,6 @@ public:
     void ReplaceAllOnwards(const QString& text, const QString& replacement, TSearchOptions options);
     void CreateSearchWindows();     // the dialogs and the hidden result window, after start-up
     void HideResultForm();
-    // ---- Single-note import and export (app/interchange/NoteImportExport.cpp) ---------------
     // ---- Templates and dropped files (app/interchange/Templates.cpp, FileDrops.cpp) ----------
     TTemplates& Templates;
     void RefreshTemplateList();
@@ -464,8 +466,8 @@ public:
     void ApplyTemplateClick();
     void LocateTemplatePathClick();
     void TreeDropFileTargetDrop();   // the first of Templates.DroppedFiles
-    bool IsNoteDrag(const QMimeData* data) const;
 
+    // ---- Single-note import and export (app/interchange/NoteImportExport.cpp) ---------------
     TNoteInterchange& Interchange;          // converter lists and the note's file dialogs
     void LoadFromFileClick();
     void SaveToFileClick();
@@ -476,8 +478,6 @@ public:
     void CreateConverterLists();
     void FreeConverterLists();
     void FocusNote();                      // the editor takes the focus when it can
-
-    // ---- Editor commands (app/editor/...) --------------------------------------------------
 
     // ---- Editing and formatting (app/editor/EditCommands.cpp, FormatCommands.cpp, EditBar.cpp) -
     TEditBarControls& EditControls;   // the edit bar's boxes and colour buttons
@@ -525,7 +525,8 @@ public:
     void PasteLinkClick();
     void NoteURLClick(const QString& linkText);
 
-    // Control state helpers of the refresh: each touches a control only when its state differs.
+    // ---- Control state helpers of the refresh (app/shell/Idle.cpp) ----------------------------
+    // Each touches a control only when its state differs.
     void SetEnabled(std::initializer_list<const char*> names, bool enabled);
     void SetChecked(std::initializer_list<const char*> names, bool checked);
     void SetVisible(QAction* action, bool visible);
