@@ -13,7 +13,6 @@ namespace {
 
 // Below this many bytes in all, handing the work to other threads costs more than it saves.
 constexpr qint64 kParallelWeight = 256 * 1024;
-constexpr qint64 kChunk = 64 * 1024;
 
 } // namespace
 
@@ -41,17 +40,48 @@ int DeflateBody(QByteArrayView body, int level, QByteArray& packed)
     return Z_OK;
 }
 
+namespace {
+
+// Each thread keeps one inflate state from body to body: making and freeing one (about 40 KiB)
+// per body costs more than a small body's inflate.
+struct TInflater {
+    z_stream Stream{};
+    bool Ready = false;
+    ~TInflater()
+    {
+        if (Ready)
+            inflateEnd(&Stream);
+    }
+    z_stream* Get()
+    {
+        if (Ready)
+            return inflateReset(&Stream) == Z_OK ? &Stream : nullptr;
+        Stream = z_stream{};
+        Ready = inflateInit(&Stream) == Z_OK;
+        return Ready ? &Stream : nullptr;
+    }
+};
+
+} // namespace
+
 int InflateBody(QByteArrayView packed, qint64 maxOutput, QByteArray& body, std::atomic<qint64>* shared,
                 qint64 sharedLimit)
 {
-    z_stream zs{};
-    int result = inflateInit(&zs);
-    if (result != Z_OK)
-        return result;
+    thread_local TInflater inflater;
+    z_stream* zsp = inflater.Get();
+    if (!zsp)
+        return Z_MEM_ERROR;
+    z_stream& zs = *zsp;
+    int result = Z_OK;
     // One byte beyond the limit tells a body of exactly maxOutput bytes from a larger one.
     const qint64 cap = maxOutput + 1;
-    // Text bodies pack three to six times; start near the likely size and grow by halves.
-    qint64 room = std::min<qint64>(cap, std::max<qint64>(kChunk, qint64(packed.size()) * 5));
+    // A body's memory is what inflate touched of its first guess, so the guess follows the
+    // packing ratio of the thread's last body (bodies of a document pack alike), a little over.
+    thread_local double ratio = 4.0;
+    qint64 room = std::min<qint64>(cap, qint64(double(packed.size()) * ratio * 1.02) + 256);
+    // Reserved, not just resized: a resize rounds the allocation up to a power of two.
+    body.resize(0);
+    body.reserve(qsizetype(room));
     body.resize(qsizetype(room));
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
     zs.avail_in = uInt(packed.size());
@@ -63,7 +93,8 @@ int InflateBody(QByteArrayView packed, qint64 maxOutput, QByteArray& body, std::
             break;
         }
         if (done == room) {
-            room = std::min<qint64>(cap, room + std::max(kChunk, room / 2));
+            room = std::min<qint64>(cap, room + std::max<qint64>(4096, room / 4));
+            body.reserve(qsizetype(room));
             body.resize(qsizetype(room));
         }
         zs.next_out = reinterpret_cast<Bytef*>(body.data()) + done;
@@ -89,11 +120,12 @@ int InflateBody(QByteArrayView packed, qint64 maxOutput, QByteArray& body, std::
         }
     }
     const qsizetype size = qsizetype(zs.total_out);
-    inflateEnd(&zs);
     if (result != Z_OK) {
         body.clear();
         return result;
     }
+    if (packed.size() > 0)
+        ratio = std::clamp(double(size) / double(packed.size()), 1.0, 64.0);
     body.resize(size);
     // Shrinking gives the tail back in place; a body's memory is then its size.
     if (body.capacity() - size > 64)
