@@ -14,6 +14,7 @@
 #include "app/shell/HelpState.h"
 #include "app/shell/SettingsValues.h"
 #include "app/shell/StatusNotice.h"
+#include "app/shell/TrayState.h"
 #include "app/tree/NoteDrag.h"
 #include "app/tree/TitleBar.h"
 #include "document/CNote.h"
@@ -23,6 +24,7 @@
 #include "platform/tree/TTreeNode.h"
 #include "platform/shell/LockKeys.h"
 #include "platform/shell/ThemeIcons.h"
+#include "platform/ui/CaptionGroupBox.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/IdleDriver.h"
 #include "platform/ui/TTimer.h"
@@ -84,11 +86,12 @@ struct TMainForm::TParts {
     TNoteInterchange Interchange;
     TEditBarControls EditControls;
     TNoteLinks Links;
+    TTray Tray;
 };
 
 TMainForm::TMainForm(const TStartup& startup, QWidget* parent)
     : QMainWindow(parent), FParts(std::make_unique<TParts>()), Tree(new TMirTree), BookmarkBar(FParts->BookmarkBar),
-      Notice(FParts->Notice), Doc(*Tree->Items()), Startup(startup), Settings(FParts->Settings), Help(FParts->Help),
+      Notice(FParts->Notice), Doc(*Tree->Items()), Startup(startup), Settings(FParts->Settings), Tray(FParts->Tray), Help(FParts->Help),
       Printing(FParts->Printing), TitleBar(FParts->TitleBar), Drag(FParts->Drag), Search(FParts->Search),
       Templates(FParts->Templates), Interchange(FParts->Interchange), EditControls(FParts->EditControls),
       Links(FParts->Links)
@@ -188,7 +191,7 @@ void TMainForm::BuildLayout()
     back->setContentsMargins(2, 2, 2, 2);
 
     Splitter1 = new QSplitter(Qt::Horizontal, BackPanel);
-    TreeGroup = new QGroupBox(QStringLiteral("Tree"), Splitter1);
+    TreeGroup = new TCaptionGroupBox(QStringLiteral("Tree"), Splitter1);
     TreeGroup->setObjectName(QStringLiteral("TreeGroup"));
     auto* treeLayout = new QVBoxLayout(TreeGroup);
     treeLayout->setContentsMargins(4, 4, 4, 4);
@@ -196,7 +199,7 @@ void TMainForm::BuildLayout()
     Tree->setObjectName(QStringLiteral("Tree"));
     treeLayout->addWidget(Tree);
 
-    NoteGroup = new QGroupBox(QStringLiteral("Note"), Splitter1);
+    NoteGroup = new TCaptionGroupBox(QStringLiteral("Note"), Splitter1);
     NoteGroup->setObjectName(QStringLiteral("NoteGroup"));
     auto* noteLayout = new QVBoxLayout(NoteGroup);
     noteLayout->setContentsMargins(4, 4, 4, 4);
@@ -423,7 +426,6 @@ void TMainForm::BuildStatusBar()
             [this](bool overwrite) { SetText(StatusInsertMode, overwrite ? QStringLiteral("OVR") : QStringLiteral("INS")); });
     StatusCaps = StatusPanels[6];
     StatusNum = StatusPanels[7];
-    StatusFixedText = StatusPanels[8];
 }
 
 void TMainForm::SetActivity(const QString& text)

@@ -5,6 +5,7 @@
 #include "app/LastResort.h"
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/ui/ColorButton.h"
+#include "platform/ui/FontNameBox.h"
 #include "app/editor/EditBar.h"
 
 #include <QAction>
@@ -52,13 +53,14 @@ private:
 
 QWidget* MakeFontName(TMainForm* f)
 {
-    f->FontName = new QComboBox(f->EditBar);
-    f->FontName->setObjectName(QStringLiteral("FontName"));
-    f->FontName->setEditable(false);
-    f->FontName->setMinimumContentsLength(14);
-    f->FontName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    f->FontName->setMaxVisibleItems(20);
-    return f->FontName;
+    auto* box = new TFontNameBox(f->EditBar);
+    f->EditControls.FontName = box;
+    box->setObjectName(QStringLiteral("FontName"));
+    box->setEditable(false);
+    box->setMinimumContentsLength(14);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMaxVisibleItems(20);
+    return box;
 }
 
 QWidget* MakeColorButton(TMainForm* f, const QString& name, const QString& hint, const QString& icon, TColorButton*& slot)
@@ -191,8 +193,9 @@ void TMainForm::ConnectEditorEvents()
 
     Note->OnKeyDown = [this](QKeyEvent* e) { NoteKeyDown(e); };
 
-    if (FontName)
-        connect(FontName, qOverload<int>(&QComboBox::activated), this,
+    // A pick from the list counts at once; a name found by typing on Enter or on leaving the box.
+    if (EditControls.FontName)
+        connect(EditControls.FontName, &TFontNameBox::NameChosen, this,
                 [this] { RunBoxEvent(this, [this] { FontNameChange(); }); });
     if (QComboBox* size = EditControls.FontSize) {
         // A size picked from the list counts at once; a typed one on Enter or on leaving the box.

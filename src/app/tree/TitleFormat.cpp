@@ -10,6 +10,7 @@
 #include "platform/ui/FontNames.h"
 #include "app/tree/TitleBar.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QPainter>
@@ -88,7 +89,8 @@ TControlRows TitleFormatRows()
     for (const Item& i : items) {
         const bool style = order >= 20 && order <= 50;
         rows.push_back(MenuItem(S(i.Name), ms, order, S(i.Caption), i.Handler, {}, style));
-        rows.push_back(PopupItem(S(i.Popup), ps, order, S(i.Caption), i.Handler, {}, style));
+        // The context menu's style items carry no check mark.
+        rows.push_back(PopupItem(S(i.Popup), ps, order, S(i.Caption), i.Handler));
         order += 10;
     }
     rows.push_back(Separator(ms, 85));
@@ -111,7 +113,7 @@ TControlRows TitleFormatRows()
         box->setFixedWidth(87);
         box->setFocusPolicy(Qt::ClickFocus);
         box->setEditable(false);
-        f->TreeFontName = box;
+        f->TitleBar.TreeFontName = box;
         QObject::connect(box, &QComboBox::activated, f, [f](int index) { f->TreeFontNameChange(index); });
         return box;
     }));
@@ -157,11 +159,11 @@ void TMainForm::DecorateTitleControls()
 
 void TMainForm::FillTreeFontNames()
 {
-    if (!TreeFontName)
+    if (!TitleBar.TreeFontName)
         return;
-    const QSignalBlocker block(TreeFontName);
-    TreeFontName->clear();
-    TreeFontName->addItems(ScreenFontNames());
+    const QSignalBlocker block(TitleBar.TreeFontName);
+    TitleBar.TreeFontName->clear();
+    TitleBar.TreeFontName->addItems(ScreenFontNames());
 }
 
 // ---- Branch routines ---------------------------------------------------------------------------
@@ -267,8 +269,8 @@ void TMainForm::TreeFontBackColorMouseUp(Qt::MouseButton button)
 void TMainForm::ChooseTitleColor(bool back)
 {
     // A cancelled dialog changes nothing, Modified included; the focus stays where it is.
-    if (SelectedNote() && Dialogs().ChooseColor(ColorDialogColor))
-        SetTitleColor(ColorDialogColor, back, false);
+    if (SelectedNote() && Dialogs().ChooseColor(TitleBar.ColorDialogColor))
+        SetTitleColor(TitleBar.ColorDialogColor, back, false);
 }
 
 void TMainForm::TreeForeColorClick() { ChooseTitleColor(false); }
@@ -278,9 +280,9 @@ void TMainForm::TreeFontNameChange(int index)
 {
     TTreeNode* node = Nodes().Selected();
     CNote* note = NoteOf(node);
-    if (!note || !TreeFontName || index < 0)
+    if (!note || !TitleBar.TreeFontName || index < 0)
         return;
-    const QString name = TreeFontName->itemText(index);
+    const QString name = TitleBar.TreeFontName->itemText(index);
     note->TitleFont.Name = name;
     if (ChangeWithChildren)
         SetBranchFontName(node, name);
@@ -343,15 +345,18 @@ void TMainForm::ApplyTreeDefaults(TTreeNode* node, const QString& fontName, int 
 void TMainForm::UpdateTitleControls(const CNote* note)
 {
     const int style = note ? note->TitleFont.Style : 0;
-    SetChecked({"TreeFontBold", "TreeFontBold1", "TreeFontBold2"}, style & fsBold);
-    SetChecked({"TreeFontItalic", "TreeFontItalic1", "TreeFontItalic2"}, style & fsItalic);
-    SetChecked({"TreeFontUnderline", "TreeFontUnderline1", "TreeFontUnderline2"}, style & fsUnderline);
-    SetChecked({"TreeFontStrikeOut", "TreeFontStrikeOut1", "TreeFontStrikeOut2"}, style & fsStrikeOut);
-    if (TreeFontName && note) {
-        const int index = TreeFontName->findText(note->TitleFont.Name, Qt::MatchFixedString);
-        if (TreeFontName->currentIndex() != index) {
-            const QSignalBlocker block(TreeFontName);
-            TreeFontName->setCurrentIndex(index);
+    SetChecked({"TreeFontBold", "TreeFontBold1"}, style & fsBold);
+    SetChecked({"TreeFontItalic", "TreeFontItalic1"}, style & fsItalic);
+    SetChecked({"TreeFontUnderline", "TreeFontUnderline1"}, style & fsUnderline);
+    SetChecked({"TreeFontStrikeOut", "TreeFontStrikeOut1"}, style & fsStrikeOut);
+    // An open list is the user's; a name that is not in it leaves the box as it was.
+    QComboBox* box = TitleBar.TreeFontName;
+    if (box && note && !box->view()->isVisible() &&
+        box->currentText().compare(note->TitleFont.Name, Qt::CaseInsensitive) != 0) {
+        const int index = box->findText(note->TitleFont.Name, Qt::MatchFixedString);
+        if (index >= 0) {
+            const QSignalBlocker block(box);
+            box->setCurrentIndex(index);
         }
     }
     if (note) {
