@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,6 +46,13 @@ const QStringList TopMenuCaptions = {QStringLiteral("&File"),   QStringLiteral("
 
 } // namespace
 
+void InitApplication()
+{
+    QApplication::setApplicationName(AppTitle);
+    QApplication::setOrganizationName(QStringLiteral("Dorvath"));
+    QApplication::setWindowIcon(QIcon(ResourcePath(QStringLiteral("icons/mirtanel.png"))));
+}
+
 TStartup ParseCommandLine(const QStringList& arguments)
 {
     TStartup s;
@@ -56,6 +64,10 @@ TStartup ParseCommandLine(const QStringList& arguments)
             path << arguments.at(i);
     }
     s.CommandLine = path.join(QLatin1Char(' '));
+    // Relative to the folder the program was started from: the caption, the recent files and the
+    // next start from elsewhere all need the whole path.
+    if (!s.CommandLine.isEmpty())
+        s.CommandLine = QDir::cleanPath(QDir::current().absoluteFilePath(s.CommandLine));
     return s;
 }
 

@@ -84,7 +84,7 @@ void TMainForm::FormCreate()
     }
     if (!opened) {
         // "Untitled" names no file, even when the working folder holds one of that name.
-        const QString recent = RecentFile[0]->text();
+        const QString recent = RecentFilePath(0);
         if (!recent.isEmpty() && recent != QLatin1String("Untitled") && QFileInfo(recent).isFile() &&
             LoadDocument(recent)) {
             DocumentName = recent;

@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QtTest>
+#include <limits>
 
 namespace {
 
@@ -137,7 +138,7 @@ private slots:
         QVERIFY(w.Tree->ShowLines());
         QVERIFY(w.Tree->rootIsDecorated());
         QVERIFY(w.Tree->ShowButtons());
-        QCOMPARE(w.Tree->indentation(), 20);
+        QCOMPARE(w.Tree->Indent(), 20);
         // A first start opens the guide document when it is installed, else a new document.
         const QString guide = ResourcePath("Guide.MT2");
         QCOMPARE(w.DocumentName, QFileInfo::exists(guide) ? guide : QStringLiteral("Untitled"));
@@ -162,7 +163,7 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.DocumentName, QStringLiteral("Untitled"));
-        QCOMPARE(w.RecentFile[1]->text(), docs.filePath("doc2.mt2"));
+        QCOMPARE(w.RecentFilePath(1), docs.filePath("doc2.mt2"));
         QCOMPARE(w.pos(), QPoint(31, 42));
         QCOMPARE(w.size(), QSize(712, 433));
         QCOMPARE(w.Splitter1->sizes().value(0), 211);
@@ -171,7 +172,7 @@ private slots:
         QCOMPARE(w.NoteFont, (TFontValue{"Courier New", 15, fsBold | fsItalic, 0x00123456}));
         QCOMPARE(w.TreeFont, (TFontValue{"Times New Roman", 9, fsBold | fsItalic, 0x000000FF}));
         QCOMPARE(w.TreeColor, clBtnFace);
-        QCOMPARE(w.Tree->indentation(), 25);
+        QCOMPARE(w.Tree->Indent(), 25);
         QVERIFY(!w.Tree->ShowLines());
         QVERIFY(!w.CompressionEnabled);
         QVERIFY(!Checked(w, "EnableDataCompression"));
@@ -224,10 +225,72 @@ private slots:
         QCOMPARE(w.NoteFont.Color, clBlack);
         QCOMPARE(w.NoteFont.Size, 12);
         QCOMPARE(w.TreeFont.Color, TColor(255));
-        QCOMPARE(w.Tree->indentation(), 20);
+        QCOMPARE(w.Tree->Indent(), 20);
         QVERIFY(!w.Tree->ShowLines());
         QCOMPARE(w.TreeFont.Name, QStringLiteral("Courier New"));
         QVERIFY(dialogs->Calls.empty());
+    }
+
+    // Geometry values past what any screen holds: the window fits the screen, the note keeps room
+    // beside the tree, and the tabs beside the group box.
+    void GeometryIsClampedToTheScreen_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("side");   // tree and group panel width
+        const int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+        QTest::newRow("widest") << most << 400 << 180;
+        QTest::newRow("lowest height") << 700 << least << 180;
+        QTest::newRow("both ends") << least << most << most;
+        QTest::newRow("wide sides") << 700 << 400 << 99999999;
+        QTest::newRow("negative sides") << 700 << 400 << least;
+    }
+    void GeometryIsClampedToTheScreen()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, side);
+        SettingsIsolation settings;
+        ScriptedDialogsScope dialogs;
+        {
+            TRegistry reg;
+            reg.WriteInteger("Form Width", width);
+            reg.WriteInteger("Form Height", height);
+            reg.WriteInteger("Tree Width", side);
+            reg.WriteInteger("Group Panel Width", side);
+            QVERIFY(reg.Flush());
+        }
+        TMainForm w(TStartup{});
+        w.ShowTipOnStart = false;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(w.width() >= 200 && w.width() <= screen.width());
+        QVERIFY(w.height() >= 150 && w.height() <= screen.height());
+        for (QSplitter* splitter : {w.Splitter1, w.BookmarkBar.Splitter3}) {
+            const QList<int> sizes = splitter->sizes();
+            QVERIFY(sizes.value(0) >= 0);
+            QVERIFY2(sizes.value(1) >= 150 || sizes.value(0) == 0, qPrintable(QString::number(sizes.value(1))));
+        }
+        QVERIFY(w.Settings.TreeWidth <= w.width() - 150);
+        QVERIFY(w.Settings.GroupPanelWidth <= w.width() - 150);
+    }
+
+    // An indent of 0 is kept as the setting while the tree draws with room for its buttons.
+    void ZeroIndentKeepsTheButtons()
+    {
+        SettingsIsolation settings;
+        ScriptedDialogsScope dialogs;
+        {
+            TRegistry reg;
+            reg.WriteInteger("Tree Indent", 0);
+            QVERIFY(reg.Flush());
+        }
+        TMainForm w(TStartup{});
+        QCOMPARE(w.Tree->Indent(), 0);
+        QCOMPARE(w.Tree->indentation(), TMirTree::MinimumIndent);
+        w.SaveSettings();
+        QCOMPARE(TRegistry().ReadInteger("Tree Indent", -1), 0);
     }
 
     void IntervalBelowAMinuteSwitchesAutoSaveOff()
@@ -256,7 +319,7 @@ private slots:
         {
             TMainForm w(TStartup{});
             QCOMPARE(w.DocumentName, QStringLiteral("Untitled"));
-            QCOMPARE(w.Tree->indentation(), 20);
+            QCOMPARE(w.Tree->Indent(), 20);
             QVERIFY(w.CompressionEnabled);
         }
         // A folder in the file's place: nothing can be written, and the window still closes.
@@ -293,7 +356,7 @@ private slots:
         }
         TMainForm w(TStartup{});
         QCOMPARE(w.DocumentName, path);
-        QCOMPARE(w.RecentFile[0]->text(), path);
+        QCOMPARE(w.RecentFilePath(0), path);
         QCOMPARE(w.pos(), QPoint(40, 30));
         QCOMPARE(w.size(), QSize(760, 480));
         QCOMPARE(w.Timer->Interval(), 5 * 60000);
@@ -339,7 +402,7 @@ private slots:
         qputenv("XDG_DATA_HOME", blocker.toLocal8Bit());
         TMainForm w(TStartup{});
         qputenv("XDG_DATA_HOME", old);
-        QCOMPARE(w.Tree->indentation(), 33);
+        QCOMPARE(w.Tree->Indent(), 33);
         QCOMPARE(w.DocumentName, QStringLiteral("Untitled"));
         QVERIFY(!QFileInfo::exists(blocker + "/applications"));
         QVERIFY(dialogs->Calls.empty());

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -235,6 +236,22 @@ private slots:
         f.Form->AboutClick();
         const QList<QUrl> expected = {QUrl("https://example.org/mirtanel"), QUrl("mailto:support@example.org")};
         QCOMPARE(opened, expected + expected);
+    }
+
+    // The about box shows the program's icon above its name, as the application's icon.
+    void AboutBoxShowsTheProgramIcon()
+    {
+        InitApplication();
+        MainFormFixture f;
+        bool shown = false;
+        f.Dialogs->AnswerForm([&](QDialog& d) {
+            for (const QLabel* label : d.findChildren<QLabel*>())
+                if (!label->pixmap().isNull() && label->pixmap().width() == 48)
+                    shown = true;
+            return int(QDialog::Accepted);
+        });
+        f.Form->AboutClick();
+        QVERIFY(shown);
     }
 
     void HelpWindowHasContentsBackAndForward()
