@@ -460,5 +460,10 @@ bool TMainForm::event(QEvent* event)
     // Hints are tool tips; a status tip would cover all nine panels of the status bar.
     if (event->type() == QEvent::StatusTip)
         return true;
+    // The place to come back to: maximised, the window manager draws another frame (or none), so
+    // the frame's place then says nothing about the normal window's.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        Settings.NormalFrame = QRect(pos(), size());
     return QMainWindow::event(event);
 }

@@ -103,6 +103,7 @@ void TMainForm::LoadSettings()
                                         screen ? screen->availableGeometry() : screenRect);
     move(placed.topLeft());
     resize(placed.size());
+    Settings.NormalFrame = placed;
     // The splitters take their sizes from a laid-out window, also before it is first shown.
     if (layout())
         layout()->activate();
@@ -178,8 +179,10 @@ void TMainForm::SaveSettings()
     for (int i = 1; i <= 9; ++i)
         reg.WriteString(QStringLiteral("Recent File %1").arg(i), RecentFilePath(i - 1));
 
-    // A maximised window comes back at the size it had before.
-    const QRect frame = isMaximized() || isFullScreen() ? normalGeometry() : QRect(pos(), size());
+    // A maximised (or minimised) window comes back where it was before, frame and all.
+    const QRect frame = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)
+                            ? Settings.NormalFrame
+                            : QRect(pos(), size());
     reg.WriteInteger(QStringLiteral("Form Left"), frame.x());
     reg.WriteInteger(QStringLiteral("Form Width"), frame.width());
     reg.WriteInteger(QStringLiteral("Form Top"), frame.y());
