@@ -167,23 +167,28 @@ TReadNode ReadNodeFields(TRecordReader& r, int version, TBranchContext& ctx, TSc
         throw EStorageError();
     if (size < 0)
         throw EStorageError();
+    // What this body may still inflate to: its own limit, and what is left of the total.
+    const qint64 room = std::max<qint64>(0, std::min(ctx.MaxBodySize, ctx.MaxTotalBodySize - ctx.TotalBodySize));
+    // Checked before anything is read or allocated: the bytes must be in the file, and no more
+    // than a body within the limit can need.
+    if (size > (version == 1 ? room : MaxPackedBodySize(ctx.MaxBodySize)))
+        throw EStorageError();
     r.Require(size);
     if (version == 1) {
-        if (size > ctx.MaxBodySize)
-            throw EStorageError();
         note.Content = r.ReadBytes(size);
     } else {
         if (!ctx.Compressor)
             throw EStorageError();
         r.ReadInto(scratch.Pack, size);
         const qint64 oldLimit = ctx.Compressor->MaxOutput;
-        ctx.Compressor->MaxOutput = ctx.MaxBodySize;
+        ctx.Compressor->MaxOutput = room;
         const int result = ctx.Compressor->Decompress(scratch.Pack.constData(), scratch.Pack.size(), scratch.Inflated);
         ctx.Compressor->MaxOutput = oldLimit;
         if (result != 0)
             throw EStorageError();
         note.Content = QByteArray(scratch.Inflated.constData(), scratch.Inflated.size());
     }
+    ctx.TotalBodySize += note.Content.size();
     return out;
 }
 

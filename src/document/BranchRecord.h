@@ -18,6 +18,14 @@
 class TZlib;
 class CNote;
 
+// Inflated body bytes one read may hold in all (a document, a tree clip, a template): enough
+// for any real document, and still room on a desktop.
+constexpr qint64 MaxDocumentBodyBytes = qint64(1) << 30;
+
+// The largest packed body a body of at most maxBody inflated bytes needs: stored blocks, or the
+// worst any encoder does with fixed codes (9 bits a byte), plus the stream's own bytes.
+constexpr qint64 MaxPackedBodySize(qint64 maxBody) { return maxBody + maxBody / 8 + 4096; }
+
 struct TBranchContext {
     TTreeNodes* Nodes = nullptr;     // the tree ReadBranch inserts into
     TZlib* Compressor = nullptr;     // packs and unpacks version-2 bodies
@@ -32,6 +40,9 @@ struct TBranchContext {
     // Limits for untrusted input.
     int MaxDepth = 4096;                              // tree levels: a node may sit at level MaxDepth - 1 at most
     qint64 MaxBodySize = qint64(256) * 1024 * 1024;   // inflated (or version-1) body bytes
+    qint64 MaxTotalBodySize = MaxDocumentBodyBytes;   // all bodies read with this context
+    // In and out: body bytes read so far with this context, counted against MaxTotalBodySize.
+    qint64 TotalBodySize = 0;
 };
 
 // How ReadBranch places the record's note relative to the anchor.

@@ -3,9 +3,9 @@
 #include "document/CNote.h"
 #include "document/SafeSave.h"
 #include "document/StorageError.h"
+#include "platform/files/UserFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <exception>
@@ -97,11 +97,8 @@ bool WriteTreeClipFile(const QString& path, const std::vector<TTreeNode*>& branc
 bool ReadTreeClipFile(const QString& path, TTreeClip& clip, const TBranchContext& context, int targetLevel)
 {
     clip.Nodes.Clear();
-    // Only a regular file: a pipe or a device would block or never end.
-    if (!QFileInfo(path).isFile())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenUserFile(file, path))
         return false;
     return ReadTreeClip(file, clip, context, targetLevel);
 }

@@ -412,6 +412,62 @@ private slots:
         QCOMPARE(r.Zlib.MaxOutput, TZlib::DefaultMaxOutput);
     }
 
+    // A packed body is refused unread when it is larger than a body within the limit can need,
+    // even though it is in the file and would inflate to little: empty stored blocks pad it.
+    void PackedBodyIsBoundedByTheBodyLimit()
+    {
+        auto padded = [](int emptyBlocks) {
+            QByteArray z = QByteArray::fromHex("7801");
+            for (int i = 0; i < emptyBlocks; ++i)
+                z += QByteArray::fromHex("000000ffff");
+            return z + QByteArray::fromHex("010000ffff") + QByteArray::fromHex("00000001");
+        };
+        NoteTree t;
+        Reader r(t);
+        r.Ctx.MaxBodySize = 1000;
+        const qint64 limit = MaxPackedBodySize(1000);
+        const int fits = int((limit - 11) / 5);
+        QVERIFY(r.Read(RecordBuilder().V2(1, "fits", padded(fits), 0).Bytes, nullptr, bmAddChild, 2));
+        QVERIFY(!r.Read(RecordBuilder().V2(2, "padded", padded(fits + 1), 0).Bytes, nullptr, bmAddChild, 2));
+        QCOMPARE(t.Nodes.Count(), 1);
+        // The default limit leaves room for every stream a body of 256 MiB needs, stored or not.
+        QVERIFY(MaxPackedBodySize(TBranchContext{}.MaxBodySize) >= TBranchContext{}.MaxBodySize * 9 / 8 + 6);
+    }
+
+    // All bodies read with one context count against one total, in either version.
+    void TotalBodyLimit_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<int>("notes");
+        QTest::newRow("v2, room for all") << 2 << qint64(3000) << 3;
+        QTest::newRow("v2, not for the third") << 2 << qint64(2999) << 2;
+        QTest::newRow("v1, room for all") << 1 << qint64(3000) << 3;
+        QTest::newRow("v1, not for the third") << 1 << qint64(2999) << 2;
+    }
+    void TotalBodyLimit()
+    {
+        QFETCH(int, version);
+        QFETCH(qint64, total);
+        QFETCH(int, notes);
+        const QByteArray body(1000, 'b');
+        RecordBuilder b;
+        if (version == 2)
+            b.V2(1, "a", Pack(body), 1).V2(2, "b", Pack(body), 0);
+        else
+            b.V1("a", body, 1).V1("b", body, 0);
+        const QByteArray second = version == 2 ? RecordBuilder().V2(3, "c", Pack(body), 0).Bytes
+                                               : RecordBuilder().V1("c", body, 0).Bytes;
+        NoteTree t;
+        Reader r(t);
+        r.Ctx.MaxTotalBodySize = total;
+        QVERIFY(r.Read(b.Bytes, nullptr, bmAddChild, version));
+        QCOMPARE(r.Read(second, nullptr, bmAddChild, version), notes == 3);
+        QCOMPARE(t.Nodes.Count(), notes);
+        QCOMPARE(r.Ctx.TotalBodySize, qint64(1000) * notes);
+        QCOMPARE(r.Zlib.MaxOutput, TZlib::DefaultMaxOutput);
+    }
+
     void BadCalls()
     {
         NoteTree t;

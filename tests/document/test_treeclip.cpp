@@ -122,6 +122,29 @@ private slots:
         QCOMPARE(clip.Count(), 2);
     }
 
+    // The records of one clip share one total of body bytes; a clip over it is refused whole.
+    void BodiesOfAClipShareOneTotal()
+    {
+        TZlib zlib;
+        TBranchContext ctx = Context(zlib);
+        QByteArray packed;
+        QBuffer src;
+        src.setData(QByteArray(1000, 'x'));
+        src.open(QIODevice::ReadOnly);
+        QBuffer dst(&packed);
+        dst.open(QIODevice::WriteOnly);
+        QCOMPARE(zlib.Compress(src, dst, 9), 0);
+        RecordBuilder b;
+        b.V2(1, "one", packed, 0).V2(2, "two", packed, 0).V2(3, "three", packed, 0);
+        TTreeClip clip;
+        ctx.MaxTotalBodySize = 2999;
+        QVERIFY(!Read(b.Bytes, clip, ctx));
+        QCOMPARE(clip.Count(), 0);
+        ctx.MaxTotalBodySize = 3000;
+        QVERIFY(Read(b.Bytes, clip, ctx));
+        QCOMPARE(clip.Count(), 3);
+    }
+
     // Several branches go in one step, placed as one record after another would place them.
     void InsertModes_data()
     {

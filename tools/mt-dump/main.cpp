@@ -1,5 +1,6 @@
 // mt-dump: opens a ".mt2", ".mt1" or ".mc2" file through the program's own readers, without a
-// window, and prints the tree and the bookmark groups. --save OUT writes the document back.
+// window, and prints the tree and the bookmark groups. --save OUT writes the document back;
+// --rtf prints each body's stored RTF too.
 #include "document/BranchRecord.h"
 #include "document/CNote.h"
 #include "document/DocumentFile.h"
@@ -46,8 +47,11 @@ QString Escaped(QString s)
 {
     s.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QChar::ParagraphSeparator, QLatin1String("\\n"));
     s.replace(QLatin1Char('\n'), QLatin1String("\\n")).replace(QLatin1Char('\t'), QLatin1String("\\t"));
+    s.replace(QLatin1Char('\r'), QLatin1String("\\r"));
     return s;
 }
+
+bool gPrintRtf = false;
 
 void PrintTree(const TTreeNodes& nodes)
 {
@@ -62,6 +66,8 @@ void PrintTree(const TTreeNodes& nodes)
         const rtf::ReadResult r = rtf::ReadRtf(note->Content, &doc);
         Out() << indent << "    body " << note->Content.size() << " bytes" << (r.Ok ? "" : " (unsound RTF)") << ": \""
               << Escaped(doc.toPlainText()) << "\"\n";
+        if (gPrintRtf)
+            Out() << indent << "    rtf \"" << Escaped(QString::fromLatin1(note->Content)) << "\"\n";
     }
 }
 
@@ -89,16 +95,18 @@ int main(int argc, char** argv)
         if (args.at(i) == QLatin1String("--password") && i + 1 < args.size()) {
             password = args.at(++i);
             havePassword = true;
+        } else if (args.at(i) == QLatin1String("--rtf")) {
+            gPrintRtf = true;
         } else if (args.at(i) == QLatin1String("--save") && i + 1 < args.size()) {
             saveTo = args.at(++i);
         } else if (path.isEmpty() && !args.at(i).startsWith(QLatin1String("--"))) {
             path = args.at(i);
         } else {
-            return Fail(QStringLiteral("usage: mt-dump FILE [--password P] [--save OUT]"));
+            return Fail(QStringLiteral("usage: mt-dump FILE [--password P] [--rtf] [--save OUT]"));
         }
     }
     if (path.isEmpty())
-        return Fail(QStringLiteral("usage: mt-dump FILE [--password P] [--save OUT]"));
+        return Fail(QStringLiteral("usage: mt-dump FILE [--password P] [--rtf] [--save OUT]"));
 
     TDocumentHolder doc;
     TTreeNodes& nodes = doc.Nodes;

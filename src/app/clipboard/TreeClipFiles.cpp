@@ -4,6 +4,7 @@
 
 #include "document/CNote.h"
 #include "document/TreeClip.h"
+#include "platform/files/UserFile.h"
 #include "platform/tree/TMirTree.h"
 #include "platform/tree/TTreeNode.h"
 #include "platform/ui/Dialogs.h"
@@ -15,10 +16,8 @@
 
 bool TMainForm::ImportTreeClip(const QString& path, TTreeNode* anchor, int mode)
 {
-    if (!anchor || !QFileInfo(path).isFile())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!anchor || !OpenUserFile(file, path))
         return false;
     return InsertTreeClipFrom(file, anchor, mode);
 }

@@ -9,6 +9,7 @@
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/tree/TMirTree.h"
 #include "platform/tree/TTreeNode.h"
+#include "platform/files/UserFile.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QFile>
@@ -47,9 +48,9 @@ bool TMainForm::LoadDocument(const QString& path)
         Note->StreamFormat = sfRichText;
     };
 
-    QFile file(path);
+    QFile file;
     TReadResult result = TReadResult::Failed;
-    if (file.open(QIODevice::ReadOnly))
+    if (OpenUserFile(file, path))
         result = ReadDocument(file, ctx);
     file.close();
 

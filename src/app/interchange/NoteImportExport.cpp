@@ -5,6 +5,7 @@
 
 #include "platform/convert/TRtfConverter.h"
 #include "platform/convert/TRtfConverterList.h"
+#include "platform/files/UserFile.h"
 #include "platform/richedit/PlainTextCodec.h"
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/ui/Dialogs.h"
@@ -23,11 +24,7 @@ constexpr qint64 MaxNoteFileBytes = qint64(256) << 20;
 // The whole file, or false when it cannot be read (the editor is then left alone).
 bool ReadNoteFile(const QString& path, QByteArray& bytes)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > MaxNoteFileBytes)
-        return false;
-    bytes = f.readAll();
-    return f.error() == QFileDevice::NoError;
+    return ReadUserFile(path, MaxNoteFileBytes, bytes);
 }
 
 QString CodeText(int code) { return QString::number(code); }
@@ -239,6 +236,11 @@ bool TMainForm::LoadNoteThroughConverter()
     if (i < 0)
         return false;
     const TRtfConverterList& list = *Interchange.ImportConverters;
+    // A converter would wait on a pipe or read a device without end, as any reader would.
+    if (QFile probe; !OpenUserFile(probe, fileName)) {
+        Dialogs().MessageBox(QStringLiteral("Conversion failed"), QStringLiteral("Import Error"), mbOK, mrOk, miError);
+        return true;
+    }
     TConverterBusy busy(*this);
     std::unique_ptr<TRtfConverter> converter;
     try {

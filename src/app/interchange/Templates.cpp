@@ -6,17 +6,25 @@
 
 #include "document/BranchRecord.h"
 #include "document/StorageError.h"
+#include "platform/files/UserFile.h"
 #include "platform/richedit/PlainTextCodec.h"
 #include "platform/richedit/TRxRichEdit.h"
+#include "platform/richedit/rtf/Rtf.h"
 #include "platform/tree/TMirTree.h"
 #include "platform/tree/TTreeNode.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DropDownComboBox.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QTextDocument>
+
+namespace {
+// A template is text for a note: bounded like a note body.
+constexpr qint64 MaxTemplateBytes = qint64(256) << 20;
+} // namespace
 
 QString FileKind(const QString& name)
 {
@@ -107,20 +115,29 @@ void TMainForm::ApplyTemplateClick()
                     throw EStorageError();
                 node->Expand(false);
             } else if (kind == QLatin1String(".rtf")) {
+                QByteArray bytes;
+                if (!ReadUserFile(path, MaxTemplateBytes, bytes))
+                    throw EStorageError();
+                // Read whole on the side first: a damaged template puts nothing into the note.
+                if (rtf::LooksLikeRtf(bytes)) {
+                    QTextDocument scratch;
+                    if (!rtf::ReadRtf(bytes, &scratch).Ok)
+                        throw EStorageError();
+                }
                 Note->StreamMode |= smSelection;   // left set: whole-note streams clear it themselves
                 Note->StreamFormat = sfRichText;
+                QBuffer in(&bytes);
+                in.open(QIODevice::ReadOnly);
                 AllowProtectChange = true;
-                const bool loaded = Note->LoadFromFile(path);
+                const bool loaded = Note->LoadFromStream(in);
                 AllowProtectChange = false;
                 if (!loaded)
                     throw EStorageError();
             } else {
-                QFile file(path);
-                if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+                QByteArray bytes;
+                if (!ReadUserFile(path, MaxTemplateBytes, bytes))
                     throw EStorageError();
-                const QString text = richedit::DecodePlainText(file.readAll());
-                if (file.error() != QFileDevice::NoError)
-                    throw EStorageError();
+                const QString text = richedit::DecodePlainText(bytes);
                 // Every line, the last one included, ends with a line break.
                 QStringList lines = text.split(QLatin1Char('\n'));
                 if (!lines.isEmpty() && lines.last().isEmpty())

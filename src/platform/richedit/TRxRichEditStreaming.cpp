@@ -1,5 +1,6 @@
 // Streaming the note in and out: RTF or plain text, the whole note or (smSelection) only the
 // selection. A whole-note load is no edit: no Changed, no undo step, the document unmodified.
+#include "platform/files/UserFile.h"
 #include "platform/richedit/PlainTextCodec.h"
 #include "platform/richedit/RichEditRanges.h"
 #include "platform/richedit/TRichEditDocument.h"
@@ -152,9 +153,9 @@ bool TRxRichEdit::SaveToStream(QIODevice& device)
 
 bool TRxRichEdit::LoadFromFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        LastErrorText = file.errorString();
+    QFile file;
+    if (!OpenUserFile(file, path)) {
+        LastErrorText = QStringLiteral("The file cannot be read.");
         return false;
     }
     return LoadFromStream(file);

@@ -206,6 +206,9 @@ private slots:
         QTest::newRow("gone txt") << "gone.txt" << QByteArray();
         QTest::newRow("gone rtf") << "gone.rtf" << QByteArray();
         QTest::newRow("damaged mc2") << "bad.mc2" << QByteArray("\x02\x00\x00\x00garbage", 11);
+        // Rich text the reader cannot read whole goes in not even in part.
+        QTest::newRow("rtf without its last brace") << "cut.rtf" << QByteArray("{\\rtf1\\ansi Hello {\\b bold}");
+        QTest::newRow("rtf nested too deep") << "deep.rtf" << QByteArray("{\\rtf1 text") + QByteArray(1200, '{') + "x" + QByteArray(1201, '}');
     }
     void AFailedTemplateSaysSoAndChangesNothing()
     {
