@@ -83,7 +83,7 @@ void TMainForm::LoadSettings()
     RegisterDocumentTypes();
 
     TRegistry reg;
-    AddRecentFile(ResourcePath(QStringLiteral("Guide.MT2")));
+    AddRecentFile(GuidePath());
     for (int i = 9; i >= 1; --i) {
         const QString name = QStringLiteral("Recent File %1").arg(i);
         if (reg.ValueExists(name))

@@ -139,9 +139,16 @@ private slots:
         QVERIFY(w.Tree->rootIsDecorated());
         QVERIFY(w.Tree->ShowButtons());
         QCOMPARE(w.Tree->Indent(), 20);
-        // A first start opens the guide document when it is installed, else a new document.
-        const QString guide = ResourcePath("Guide.MT2");
-        QCOMPARE(w.DocumentName, QFileInfo::exists(guide) ? guide : QStringLiteral("Untitled"));
+        // A first start opens the guide document, the one entry of a fresh recent-file list.
+        const QString guide = GuidePath();
+        QVERIFY2(QFileInfo(guide).isFile(), qPrintable(guide));
+        QCOMPARE(w.DocumentName, guide);
+        QCOMPARE(w.RecentFilePath(0), guide);
+        QCOMPARE(w.RecentFilePath(1), QString());
+        QVERIFY(!w.Modified);
+        QCOMPARE(w.Nodes().GetFirstNode()->Text(), QStringLiteral("Mirtanel 2000 Guide"));
+        QCOMPARE(w.Nodes().Selected(), w.Nodes().GetFirstNode());
+        QVERIFY(w.Note->toPlainText().startsWith(QStringLiteral("Welcome to Mirtanel 2000")));
     }
 
     // Every value is read into the window and written back unchanged at close.
@@ -203,6 +210,7 @@ private slots:
         QFile ini(TRegistry::Location());
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[General]\n"
+                  "Recent%20File%201=Untitled\n"   // no guide: its fonts would replace the ones read
                   "Form%20Left=far left\n"
                   "Form%20Top=55\n"
                   "View%20ToolBar=maybe\n"
@@ -318,7 +326,7 @@ private slots:
         ini.close();
         {
             TMainForm w(TStartup{});
-            QCOMPARE(w.DocumentName, QStringLiteral("Untitled"));
+            QCOMPARE(w.DocumentName, GuidePath());   // as at a first start
             QCOMPARE(w.Tree->Indent(), 20);
             QVERIFY(w.CompressionEnabled);
         }

@@ -1,6 +1,7 @@
 // Start-up, shutdown and the command line.
 #include "../MainFormFixture.h"
 
+#include "app/ResourcePaths.h"
 #include "app/bookmarks/BookmarkBar.h"
 #include "platform/ui/TTimer.h"
 
@@ -61,7 +62,11 @@ private slots:
         QCOMPARE(w.StatusLineCount->text(), QStringLiteral("0 Line(s)"));
         QCOMPARE(w.RecentFilePath(0), QStringLiteral("Untitled"));
         QVERIFY(!w.RecentFile[0]->isVisible());
-        QVERIFY(!w.RecentFiles->isVisible());
+        // The guide document stays at the bottom of the list.
+        QCOMPARE(w.RecentFilePath(1), GuidePath());
+        QVERIFY(w.RecentFile[1]->isVisible());
+        QVERIFY(w.RecentFiles->isVisible());
+        QCOMPARE(w.RecentFilePath(2), QString());
 
         QStringList menus;
         for (QMenu* m : w.TopMenus())
@@ -97,6 +102,7 @@ private slots:
         }
         {
             // A damaged file is reported; the window still starts with a document.
+            SettingsIsolation settings;
             ScriptedDialogsScope dialogs;
             dialogs->AnswerOk();
             TMainForm w(TStartup{bad, false});
