@@ -121,7 +121,7 @@ int main(int argc, char** argv)
         nodes.BeginUpdate();
         for (int i = 1; i < notes; ++i) {
             auto* note = new CNote;
-            note->ID = ++form.LastNodeID;
+            note->ID = ++form.Doc.LastNodeID;
             note->Content = MakeBody(rng, bodyBytes);
             bodies.push_back(note->Content);
             // One hundred notes per folder under the root, so the tree has depth and width.
@@ -147,7 +147,7 @@ int main(int argc, char** argv)
         }
         const double deflateS = Seconds(t);
 
-        form.Modified = true;
+        form.Doc.Modified = true;
         t.restart();
         if (!form.SaveDocument(path)) {
             std::fprintf(stderr, "save failed\n");

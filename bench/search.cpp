@@ -12,6 +12,7 @@
 #include "platform/tree/TTreeNode.h"
 #include "platform/ui/FindDialogs.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "app/search/SearchState.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -68,7 +69,7 @@ std::unique_ptr<TMainForm> ShownForm()
 TTreeNode* AddNote(TMainForm& form, TTreeNode* parent, const QByteArray& body)
 {
     auto* note = new CNote;
-    note->ID = ++form.LastNodeID;
+    note->ID = ++form.Doc.LastNodeID;
     note->Content = body;
     return form.Nodes().AddChildObject(parent, QStringLiteral("Note %1").arg(note->ID), note);
 }

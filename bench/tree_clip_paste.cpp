@@ -64,7 +64,7 @@ int main(int argc, char** argv)
     std::mt19937 rng(2000);
     auto add = [&](TTreeNode* parent, const QString& title) {
         auto* note = new CNote;
-        note->ID = ++form.LastNodeID;
+        note->ID = ++form.Doc.LastNodeID;
         note->Content = MakeBody(rng, bodyBytes);
         return nodes.AddChildObject(parent, title, note);
     };
@@ -97,7 +97,7 @@ int main(int argc, char** argv)
         TBranchContext ctx;
         ctx.Nodes = &bare;
         ctx.Compressor = &zlib;
-        ctx.TreeFont = form.TreeFont;
+        ctx.TreeFont = form.Doc.TreeFont;
         QElapsedTimer t;
         t.start();
         auto file = OpenTreeClipboard(form.TreeClipFile);

@@ -23,7 +23,7 @@ constexpr int Rounds = 5;
 TTreeNode* AddNote(TMainForm& form, TTreeNode* parent, const QString& title)
 {
     auto* note = new CNote;
-    note->ID = ++form.LastNodeID;
+    note->ID = ++form.Doc.LastNodeID;
     return form.Nodes().AddChildObject(parent, title, note);
 }
 

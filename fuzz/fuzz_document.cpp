@@ -2,7 +2,7 @@
 // file name would give. The password prompt is cancelled.
 #include "document/CNote.h"
 #include "document/DocumentFile.h"
-#include "document/DocumentHolder.h"
+#include "document/TDocument.h"
 
 #include <QBuffer>
 
@@ -15,18 +15,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const int live = CNote::LiveCount();
     {
-        TDocumentHolder doc;
+        TDocument doc;
         TTreeNodes& nodes = doc.Nodes;
-        TBookmarkTables* marks = doc.Marks.get();
-        TDocumentContext& ctx = doc.Context;
-        ctx.Branch.MaxBodySize = 1 << 20;  // keeps each run small; the limit itself is what is tested
-        ctx.Version = (data[0] & 1) ? 1 : 2;
-        // An empty answer: never computes a hash, so the fuzzer stays fast.
-        ctx.AskPassword = [](const QString&) { return QString(); };
+        TBookmarkTables* marks = &doc.Bookmarks;
+        doc.MaxBodySize = 1 << 20;  // keeps each run small; the limit itself is what is tested
+        int version = (data[0] & 1) ? 1 : 2;
+        // No password hook: an empty answer never computes a hash, so the fuzzer stays fast.
         QBuffer buffer;
         buffer.setData(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
         buffer.open(QIODevice::ReadOnly);
-        const TReadResult r = ReadDocument(buffer, ctx);
+        const TReadResult r = ReadDocument(buffer, doc, version, QString());
         for (TTreeNode* n = nodes.GetFirstNode(); n; n = n->GetNext())
             if (NoteOf(n)->Marked != marks->Holds(n))
                 __builtin_trap();
@@ -34,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             QByteArray out;
             QBuffer w(&out);
             w.open(QIODevice::WriteOnly);
-            if (!WriteDocument(w, ctx))
+            if (!WriteDocument(w, doc))
                 __builtin_trap();
         }
         // Deleting a bookmarked note leaves no slot behind.

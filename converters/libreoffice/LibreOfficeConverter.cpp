@@ -102,7 +102,9 @@ const TFormat* Sniff(const QString& path, int16_t& code)
 int16_t Convert(const QString& soffice, const QTemporaryDir& work, const QString& input, const QString& target,
                 const QStringList& extra, const std::function<int32_t()>& breathe)
 {
-    const QString profile = QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString();
+    // soffice takes the profile as a URL and fails on a raw blank or other unencoded character.
+    const QString profile =
+        QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(QUrl::FullyEncoded);
     QStringList args = {QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--norestore"),
                         QStringLiteral("--nologo"), QStringLiteral("--nolockcheck"), QStringLiteral("--nodefault"),
                         QStringLiteral("-env:UserInstallation=") + profile};
@@ -146,6 +148,9 @@ int16_t Convert(const QString& soffice, const QTemporaryDir& work, const QString
         return MT_CONV_ERR_TOOL_FAILED;
     return MT_CONV_OK;
 }
+
+// A plain folder name of our own: QTemporaryDir's default is named after the application.
+QString WorkFolderTemplate() { return QDir::tempPath() + QStringLiteral("/mirtanel2000-soffice-XXXXXX"); }
 
 bool MakeWorkFolders(const QTemporaryDir& work)
 {
@@ -191,7 +196,7 @@ EXPORT int16_t ForeignToRtf32(const mt_conv_text* fileName, void*, mt_conv_trans
             f = Sniff(source, code);
         if (!f)
             return code;
-        QTemporaryDir work;
+        QTemporaryDir work(WorkFolderTemplate());
         if (!MakeWorkFolders(work))
             return MT_CONV_ERR_WRITE_OUTPUT;
         // A copy under a plain name: LibreOffice sees no odd characters and no option-like name.
@@ -244,7 +249,7 @@ EXPORT int16_t RtfToForeign32(const mt_conv_text* fileName, void*, mt_conv_trans
                 return MT_CONV_ERR_READ;
             rtf.append(reinterpret_cast<const char*>(buffer->Data), n);
         }
-        QTemporaryDir work;
+        QTemporaryDir work(WorkFolderTemplate());
         if (!MakeWorkFolders(work))
             return MT_CONV_ERR_WRITE_OUTPUT;
         const QString source = work.filePath(QStringLiteral("in/source.rtf"));

@@ -4,6 +4,18 @@
 
 #include "app/LastResort.h"
 #include "app/ResourcePaths.h"
+#include "app/bookmarks/BookmarkBar.h"
+#include "app/editor/EditBar.h"
+#include "app/editor/NoteLinks.h"
+#include "app/editor/Printing.h"
+#include "app/interchange/NoteInterchange.h"
+#include "app/interchange/Templates.h"
+#include "app/search/SearchState.h"
+#include "app/shell/HelpState.h"
+#include "app/shell/SettingsValues.h"
+#include "app/shell/StatusNotice.h"
+#include "app/tree/NoteDrag.h"
+#include "app/tree/TitleBar.h"
 #include "document/CNote.h"
 #include "document/TZlib.h"
 #include "platform/richedit/TRxRichEdit.h"
@@ -71,7 +83,27 @@ TStartup ParseCommandLine(const QStringList& arguments)
     return s;
 }
 
-TMainForm::TMainForm(const TStartup& startup, QWidget* parent) : QMainWindow(parent), Startup(startup)
+struct TMainForm::TParts {
+    TBookmarkBar BookmarkBar;
+    TStatusNotice Notice;
+    TSettingsValues Settings;
+    THelp Help;
+    TPrinting Printing;
+    TTitleBar TitleBar;
+    TNoteDrag Drag;
+    TSearchState Search;
+    TTemplates Templates;
+    TNoteInterchange Interchange;
+    TEditBarControls EditControls;
+    TNoteLinks Links;
+};
+
+TMainForm::TMainForm(const TStartup& startup, QWidget* parent)
+    : QMainWindow(parent), FParts(std::make_unique<TParts>()), Tree(new TMirTree), BookmarkBar(FParts->BookmarkBar),
+      Notice(FParts->Notice), Doc(*Tree->Items()), Startup(startup), Settings(FParts->Settings), Help(FParts->Help),
+      Printing(FParts->Printing), TitleBar(FParts->TitleBar), Drag(FParts->Drag), Search(FParts->Search),
+      Templates(FParts->Templates), Interchange(FParts->Interchange), EditControls(FParts->EditControls),
+      Links(FParts->Links)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(AppTitle);
@@ -172,7 +204,7 @@ void TMainForm::BuildLayout()
     TreeGroup->setObjectName(QStringLiteral("TreeGroup"));
     auto* treeLayout = new QVBoxLayout(TreeGroup);
     treeLayout->setContentsMargins(4, 4, 4, 4);
-    Tree = new TMirTree(TreeGroup);
+    Tree->setParent(TreeGroup);
     Tree->setObjectName(QStringLiteral("Tree"));
     treeLayout->addWidget(Tree);
 

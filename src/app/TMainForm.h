@@ -4,22 +4,11 @@
 // under src/app/ (document/, tree/, bookmarks/, editor/, shell/, ...); this header groups them the
 // same way.
 #include "app/ActionTable.h"
-#include "app/bookmarks/BookmarkBar.h"
-#include "app/search/SearchState.h"
-#include "app/interchange/NoteInterchange.h"
-#include "app/interchange/Templates.h"
-#include "app/shell/SettingsValues.h"
-#include "app/editor/Printing.h"
-#include "app/shell/HelpState.h"
-#include "app/tree/NoteDrag.h"
-#include "app/tree/TitleBar.h"
-#include "app/editor/EditBar.h"
-#include "app/editor/NoteLinks.h"
-#include "document/BookmarkTables.h"
+#include "document/FileStamp.h"
+#include "document/TDocument.h"
 #include "platform/values/TColor.h"
 #include "platform/shell/LockKeys.h"
 #include "platform/values/TFontValue.h"
-#include "app/shell/StatusNotice.h"   // the activity panel's notice
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -58,7 +47,20 @@ class TTimer;
 class TTrayHost;
 class TZlib;
 struct TBranchContext;
-struct TDocumentContext;
+struct TBookmarkBar;
+struct TEditBarControls;
+struct THelp;
+struct TNoteDrag;
+struct TNoteInterchange;
+struct TNoteLinks;
+struct TPrinting;
+struct TSearchOptions;
+struct TSearchState;
+struct TSettingsValues;
+struct TStatusNotice;
+struct TTemplates;
+struct TTitleBar;
+struct TDocumentHooks;
 
 // What the command line asked for.
 struct TStartup {
@@ -82,6 +84,11 @@ extern const std::array<QString, 6> UndoNames; // indexed by the editor's undo k
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
+    // The subsystems' state, defined where the form is built: a change to one subsystem's
+    // header rebuilds that subsystem, not every file of the window. First, so it outlives all.
+    struct TParts;
+    std::unique_ptr<TParts> FParts;
+
 public:
     explicit TMainForm(const TStartup& startup, QWidget* parent = nullptr);
     ~TMainForm() override;
@@ -112,10 +119,9 @@ public:
     QLabel* StatusNum = nullptr;
     QLabel* StatusFixedText = nullptr;
     TTimer* Timer = nullptr;                 // the auto-save timer
-    std::unique_ptr<TZlib> Compressor;        // packs and unpacks note bodies
     std::array<QAction*, 9> RecentFile{};   // RecentFile1 .. RecentFile9 (index 0 = RecentFile1)
     QAction* RecentFiles = nullptr;          // the separator before them
-    TBookmarkBar BookmarkBar;                // the bookmark bar's widgets (inside BookmarkPanel)
+    TBookmarkBar& BookmarkBar;                // the bookmark bar's widgets (inside BookmarkPanel)
 
     // A control by its layout name ("AddAfter", "AddAfter1", "AddAfter2"); nullptr when absent.
     QAction* Control(const QString& name) const;
@@ -126,18 +132,18 @@ public:
     void SetActivity(const QString& text);
     // Shows text in the first status panel until the next command or for a few seconds.
     void ShowNotice(const QString& text);
-    TStatusNotice Notice;
+    TStatusNotice& Notice;
 
     // ---- Document state --------------------------------------------------------------------
-    bool Modified = false;
-    QString DocumentName;
-    std::int32_t LastNodeID = 0;
-    QByteArray PasswordVerifier;   // empty: no password; the password itself is never kept
+    // The open document, over the tree's items (so declared after Tree).
+    TDocument Doc;
+    // The document's file as this window last read or wrote it: a save asks before it
+    // overwrites what another program has written there since.
+    TFileStamp DiskStamp;
     QString TreeClipFile;
     QString ExeDir;
     QString DocumentOpenFilter, DocumentSaveFilter, TreeClipFilter;
     CNote* CreatedNote = nullptr;
-    TBookmarkTables Bookmarks;
 
     // Guard flags.
     bool LoadingNote = false;
@@ -146,21 +152,19 @@ public:
     bool AllowProtectChange = false;
     bool Searching = false;
     bool AutoSavePending = false;
+    // Saves running now (a save dialog, the save itself, its messages). The auto-save timer
+    // stays off meanwhile, so its next countdown starts when the save has returned.
+    int SavesRunning = 0;
     bool FirstPaint = true;
 
     // Settings values used across subsystems.
-    bool CompressionEnabled = true;
     bool LinksDisabled = false;
     bool PrintTitleEnabled = true;
     bool ChangeWithChildren = false;
     bool AutoMinimize = false;
     bool ShowTipOnStart = false;
     QString TemplateDir;
-    TFontValue TreeFont;        // the tree's font and background, kept in the document header
-    TColor TreeColor = clWindow;
-    TFontValue NoteFont;        // the editor's default font and background, likewise
-    TColor NoteColor = clWindow;
-    // Shows TreeFont/TreeColor on the tree and NoteFont/NoteColor in the editor.
+    // Shows the document's tree font and colour on the tree, its note font and colour in the editor.
     void ApplyTreeAndNoteFonts();
 
     TStartup Startup;
@@ -181,7 +185,7 @@ public:
     void PumpEvents();
 
     // ---- Shell: settings and file types (app/shell/Settings.cpp) ------------------------------
-    TSettingsValues Settings;   // settings whose controls are still to come
+    TSettingsValues& Settings;   // settings whose controls are still to come
     void LoadSettings();        // registers the file types first; a failed registration is skipped
     void SaveSettings();
     void RegisterDocumentTypes();
@@ -229,7 +233,8 @@ public:
     void TreeGetDrawColors(TMirTree* sender, TTreeNode* node);
 
     // ---- Document commands (app/document/DocumentCommands.cpp) -----------------------------
-    TDocumentContext DocumentContext();
+    // The password prompt and busy mode for reading the document.
+    TDocumentHooks DocumentHooks();
     bool LoadDocument(const QString& path);
     bool SaveDocument(const QString& path);
     void NewDocument();
@@ -289,7 +294,7 @@ public:
     bool HideToTray();
 
     // ---- Help menu, tip of the day, about box (app/shell/Help.cpp) ------------------------------
-    THelp Help;
+    THelp& Help;
     void ContentsClick();
     void TipOfTodayClick();
     void GettingStartedClick();
@@ -301,7 +306,7 @@ public:
     void UpdateHelpCommands();      // the endpoints' commands follow their settings
 
     // ---- Printing (app/editor/Print.cpp) --------------------------------------------------------
-    TPrinting Printing;
+    TPrinting& Printing;
     void PrintNoteClick();
     void PrintNoteWithChildrenClick();
     // Prints node's note and every note below it in pre-order through printSelected (called with
@@ -344,7 +349,7 @@ public:
     void RestoreExpandedStates(TTreeNode* node);
 
     // ---- Title fonts and colours (app/tree/TitleFormat.cpp) -----------------------------------
-    TTitleBar TitleBar;
+    TTitleBar& TitleBar;
     void SelectTreeFontClick();
     void TreeFontBoldClick();
     void TreeFontItalicClick();
@@ -376,7 +381,7 @@ public:
 
     // ---- Dragging notes (app/tree/TreeDragDrop.cpp) ------------------------------------
     static const QString NoteDragMimeType;   // private type; its data is the token of one drag
-    TNoteDrag Drag;                          // the running note drag
+    TNoteDrag& Drag;                          // the running note drag
     // The data of a drag of the selected note (nullptr: nothing selected). Starts the drag.
     QMimeData* TreeStartDrag();
     bool TreeDragOver(const QMimeData* data);   // only this window's running note drag
@@ -418,11 +423,9 @@ public:
     // mode and leaves Modified alone: the command around it does those.
     bool ImportTreeClip(const QString& path, TTreeNode* anchor, int mode);
     bool InsertTreeClipFrom(QIODevice& device, TTreeNode* anchor, int mode);
-    // Compressor, compression level, tree font and limits for reading and writing clips.
-    TBranchContext ClipBranchContext();
 
     // ---- Search across notes (app/search/SearchCommands.cpp, the walk in SearchWalk.cpp) -----
-    TSearchState Search;
+    TSearchState& Search;
     void FindTextClick();
     void FindNextTextClick();
     void ReplaceTextClick();
@@ -442,7 +445,7 @@ public:
     void HideResultForm();
     // ---- Single-note import and export (app/interchange/NoteImportExport.cpp) ---------------
     // ---- Templates and dropped files (app/interchange/Templates.cpp, FileDrops.cpp) ----------
-    TTemplates Templates;
+    TTemplates& Templates;
     void RefreshTemplateList();
     void TemplateListDropDown();
     void TemplateListChange();
@@ -451,7 +454,7 @@ public:
     void TreeDropFileTargetDrop();   // the first of Templates.DroppedFiles
     bool IsNoteDrag(const QMimeData* data) const;
 
-    TNoteInterchange Interchange;          // converter lists and the note's file dialogs
+    TNoteInterchange& Interchange;          // converter lists and the note's file dialogs
     void LoadFromFileClick();
     void SaveToFileClick();
     void CopyToFileClick();
@@ -465,7 +468,7 @@ public:
     // ---- Editor commands (app/editor/...) --------------------------------------------------
 
     // ---- Editing and formatting (app/editor/EditCommands.cpp, FormatCommands.cpp, EditBar.cpp) -
-    TEditBarControls EditControls;   // the edit bar's boxes and colour buttons
+    TEditBarControls& EditControls;   // the edit bar's boxes and colour buttons
     void UndoClick();
     void RedoClick();
     void EditCutClick();
@@ -505,7 +508,7 @@ public:
     void TimeStampClick();
 
     // ---- Links between notes (app/editor/LinkCommands.cpp) -----------------------------------
-    TNoteLinks Links;
+    TNoteLinks& Links;
     void CopyAsLinkTargetClick();
     void PasteLinkClick();
     void NoteURLClick(const QString& linkText);

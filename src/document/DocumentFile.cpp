@@ -3,7 +3,6 @@
 #include "document/AnsiText.h"
 #include "document/BookmarkBlock.h"
 #include "document/CNote.h"
-#include "platform/ui/EnterPassword.h"
 #include "document/PasswordVerifier.h"
 #include "document/RecordIO.h"
 
@@ -32,15 +31,24 @@ private:
     TTreeNodes& FNodes;
 };
 
-TReadResult ReadDocumentThrowing(QIODevice& device, TDocumentContext& ctx)
+// Hands the highest ID read back to the document on every way out of the root record.
+class TLastNodeIDGuard {
+public:
+    TLastNodeIDGuard(TDocument& doc, TBranchContext& ctx) : FDoc(doc), FCtx(ctx) {}
+    ~TLastNodeIDGuard() { FDoc.AdoptLastNodeID(FCtx.LastNodeID); }
+
+private:
+    TDocument& FDoc;
+    TBranchContext& FCtx;
+};
+
+TReadResult ReadDocumentThrowing(QIODevice& device, TDocument& doc, int& version, const QString& path,
+                                 const TDocumentHooks& hooks)
 {
-    if (!ctx.Branch.Nodes)
-        return TReadResult::Failed;
     TRecordReader r(device);
-    int version = ctx.Version == 1 ? 1 : 2;
+    version = version == 1 ? 1 : 2;
     if (version == 1 && device.peek(DocumentMagicSize) == DocumentMagic())
         version = 2;
-    ctx.Version = version;
 
     if (version == 2) {
         if (r.ReadBytes(DocumentMagicSize) != DocumentMagic())
@@ -50,50 +58,36 @@ TReadResult ReadDocumentThrowing(QIODevice& device, TDocumentContext& ctx)
             return TReadResult::Failed;
         QByteArray verifier;
         if (field.Form != TPasswordForm::None) {
-            const QString prompt = PasswordPrompt(ctx.Path);
-            const QString answer = ctx.AskPassword ? ctx.AskPassword(prompt) : AskPassword(prompt);
+            const QString answer = hooks.AskPassword ? hooks.AskPassword(PasswordPrompt(path)) : QString();
             if (!PasswordFieldMatches(field, answer))
                 return TReadResult::WrongPassword;
-            if (ctx.OnPasswordAccepted)
-                ctx.OnPasswordAccepted();
+            if (hooks.OnPasswordAccepted)
+                hooks.OnPasswordAccepted();
             verifier = VerifierAfterOpening(field, answer);
         }
-        ctx.PasswordVerifier = verifier;
+        doc.PasswordVerifier = verifier;
         const TFontBlock tree = ReadFontBlock(device);
-        ctx.Branch.TreeFont = tree.Font;
-        ctx.Branch.TreeColor = tree.Background;
+        doc.TreeFont = tree.Font;
+        doc.TreeColor = tree.Background;
         const TFontBlock note = ReadFontBlock(device);
-        ctx.NoteFont = note.Font;
-        ctx.NoteColor = note.Background;
+        doc.NoteFont = note.Font;
+        doc.NoteColor = note.Background;
     } else {
-        ctx.PasswordVerifier.clear();
+        doc.PasswordVerifier.clear();
     }
 
-    if (ctx.OnReplaceTree) {
-        ctx.OnReplaceTree();
-    } else {
-        if (ctx.Bookmarks)
-            ctx.Bookmarks->Reset();
-        ctx.Branch.Nodes->Clear();
-    }
+    if (hooks.OnReplaceTree)
+        hooks.OnReplaceTree();
+    else
+        doc.Clear();
     {
-        TUpdateGuard update(*ctx.Branch.Nodes);
-        ReadBranch(device, nullptr, bmAddChild, version, ctx.Branch);
+        TBranchContext ctx = doc.BranchContext();
+        TLastNodeIDGuard ids(doc, ctx);
+        TUpdateGuard update(doc.Nodes);
+        ReadBranch(device, nullptr, bmAddChild, version, ctx);
     }
-    if (version == 2) {
-        TBookmarkTables* tables = ctx.Bookmarks;
-        std::unique_ptr<TBookmarkTables> scratch;
-        if (!tables) {
-            scratch = std::make_unique<TBookmarkTables>();
-            tables = scratch.get();
-        }
-        ReadBookmarks(device, *tables, *ctx.Branch.Nodes);
-        if (scratch)
-            for (int g = 0; g < scratch->GroupCount(); ++g)  // no tables: nothing stays marked
-                for (int i = 0; i < scratch->MarkCount[g]; ++i)
-                    if (CNote* n = NoteOf(scratch->Marks[g][i]))
-                        n->Marked = false;
-    }
+    if (version == 2)
+        ReadBookmarks(device, doc.Bookmarks, doc.Nodes);
     return TReadResult::Ok;
 }
 
@@ -149,33 +143,31 @@ void WriteFontBlock(QIODevice& device, const TFontValue& font, TColor background
     w.WriteInt32(background);
 }
 
-TReadResult ReadDocument(QIODevice& device, TDocumentContext& context)
+TReadResult ReadDocument(QIODevice& device, TDocument& doc, int& version, const QString& path,
+                         const TDocumentHooks& hooks)
 {
     try {
-        return ReadDocumentThrowing(device, context);
+        return ReadDocumentThrowing(device, doc, version, path, hooks);
     } catch (const std::exception&) {
         return TReadResult::Failed;
     }
 }
 
-bool WriteDocument(QIODevice& device, TDocumentContext& context)
+bool WriteDocument(QIODevice& device, TDocument& doc)
 {
     try {
-        if (!context.Branch.Nodes || !context.Branch.Nodes->GetFirstNode())
+        if (!doc.Nodes.GetFirstNode())
             return false;
-        if (!context.PasswordVerifier.isEmpty() && !IsVerifierForm(context.PasswordVerifier))
+        if (!doc.PasswordVerifier.isEmpty() && !IsVerifierForm(doc.PasswordVerifier))
             return false;
         TRecordWriter w(device);
         w.WriteBytes(DocumentMagic());
-        w.WriteBytes(MakePasswordField(context.PasswordVerifier));
-        WriteFontBlock(device, context.Branch.TreeFont, context.Branch.TreeColor);
-        WriteFontBlock(device, context.NoteFont, context.NoteColor);
-        WriteBranch(device, context.Branch.Nodes->GetFirstNode(), context.Branch);
-        if (context.Bookmarks) {
-            WriteBookmarks(device, *context.Bookmarks);
-        } else {
-            w.WriteInt32(0);
-        }
+        w.WriteBytes(MakePasswordField(doc.PasswordVerifier));
+        WriteFontBlock(device, doc.TreeFont, doc.TreeColor);
+        WriteFontBlock(device, doc.NoteFont, doc.NoteColor);
+        TBranchContext ctx = doc.BranchContext();
+        WriteBranch(device, doc.Nodes.GetFirstNode(), ctx);
+        WriteBookmarks(device, doc.Bookmarks);
         return true;
     } catch (const std::exception&) {
         return false;

@@ -6,8 +6,7 @@
 // These functions work on an open device and know nothing of windows: the main window's
 // LoadDocument and SaveDocument wrap them with busy mode, the editor's body swap and the
 // messages.
-#include "document/BookmarkTables.h"
-#include "document/BranchRecord.h"
+#include "document/TDocument.h"
 #include "platform/values/TFontValue.h"
 
 #include <QByteArray>
@@ -30,27 +29,14 @@ struct TFontBlock {
 TFontBlock ReadFontBlock(QIODevice& device);
 void WriteFontBlock(QIODevice& device, const TFontValue& font, TColor background);
 
-struct TDocumentContext {
-    // The tree, the compressor and LastNodeID (in/out). Its TreeFont and TreeColor are the tree
-    // font block: written from, and read into (version 2 only; version 1 keeps them).
-    TBranchContext Branch;
-    TFontValue NoteFont;           // the note font block, like the tree font
-    TColor NoteColor = clWindow;
-    TBookmarkTables* Bookmarks = nullptr;  // may be null when writing: no groups
-    // In: the version from the path. Out: the version read (a ".mt1" name that starts with the
-    // version-2 magic is read as version 2, since the Save command can write one).
-    int Version = 2;
-    QString Path;                  // named in the password prompt
-    // Write: what goes into the password field (empty: none). Read: set after the header, empty
-    // for version 1 and for no password; a complemented field gives a fresh verifier.
-    QByteArray PasswordVerifier;
-
-    // Asks for the password; default AskPassword from platform/ui/EnterPassword.h.
+// The questions a read asks, as hooks: the storage layer shows nothing itself.
+struct TDocumentHooks {
+    // Asks for the password; none: the answer is empty (a protected document does not open).
     std::function<QString(const QString& prompt)> AskPassword;
     // After a right answer (the prompt's idle passes ended busy mode: switch it on again).
     std::function<void()> OnPasswordAccepted;
-    // Between the header and the root record, to empty the document. Default: the bookmark
-    // tables are reset and the tree is cleared. Not called when the header fails.
+    // Between the header and the root record, to empty the document. None: TDocument::Clear.
+    // Not called when the header fails.
     std::function<void()> OnReplaceTree;
 };
 
@@ -63,8 +49,15 @@ enum class TReadResult {
 // The prompt text LoadDocument asks the password with.
 QString PasswordPrompt(const QString& path);
 
-// Reads a whole document front to back. Header values go into the context as each block is
-// complete; the tree is replaced (OnReplaceTree) only after a complete header.
-TReadResult ReadDocument(QIODevice& device, TDocumentContext& context);
+// Reads a whole document front to back into doc. Header values go into it as each block is
+// complete: the password verifier (emptied for version 1 and for no password; a complemented
+// field gives a fresh verifier), then the tree and note fonts (version 2 only; version 1 keeps
+// them). The tree is replaced (OnReplaceTree) only after a complete header; LastNodeID is
+// raised to the highest ID read, also when the read fails part-way.
+// version: in, the one the path gives; out, the one read (a ".mt1" name that starts with the
+// version-2 magic is read as version 2, since the Save command can write one). path is named
+// in the password prompt.
+TReadResult ReadDocument(QIODevice& device, TDocument& doc, int& version, const QString& path,
+                         const TDocumentHooks& hooks = {});
 // Writes the document in version 2; false on any failure (bytes written so far stay).
-bool WriteDocument(QIODevice& device, TDocumentContext& context);
+bool WriteDocument(QIODevice& device, TDocument& doc);

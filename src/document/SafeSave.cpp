@@ -1,9 +1,11 @@
 #include "document/SafeSave.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -68,30 +70,109 @@ bool WriteAll(const std::function<bool(QIODevice&)>& write, QIODevice& device)
     }
 }
 
-// No new file can be made beside the file: back it up where that can be done, then rewrite it
-// in place. The content is made in memory first, so a failing writer leaves the file untouched.
-bool SaveInPlace(TSaveFileSystem& fs, const QString& path, const std::function<bool(QIODevice&)>& write, TBackup backup)
+QString CustomRecoveryFolder;
+
+// Whether the file at path now holds exactly bytes: what was written is read back.
+bool Holds(const QString& path, const QByteArray& bytes)
 {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != bytes.size())
+        return false;
+    const QByteArray now = file.readAll();
+    return file.error() == QFileDevice::NoError && now == bytes;
+}
+
+// A checked copy of the file at path, holding previous, in the recovery folder; its name, or
+// empty when none could be made.
+QString MakeRecoveryCopy(TSaveFileSystem& fs, const QString& path, const QByteArray& previous)
+{
+    const QString folder = RecoveryFolder();
+    if (!QDir().mkpath(folder))
+        return {};
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString stem = folder + QLatin1Char('/') + QFileInfo(path).fileName() + QLatin1Char('.') +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = stem;
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = stem + QLatin1Char('-') + QString::number(n);
+    if (!fs.Copy(path, name))
+        return {};
+    if (!Holds(name, previous)) {
+        fs.Remove(name);
+        return {};
+    }
+    return name;
+}
+
+// No new file can be made beside the file, so it is rewritten in place; but only once a whole,
+// checked copy of its previous content exists (its ".bak", else a recovery copy), from which a
+// failed write is undone. The new content is made in memory first, so a failing writer leaves
+// everything untouched.
+TSaveOutcome SaveInPlace(TSaveFileSystem& fs, const QString& requestedPath, const QString& path,
+                         const std::function<bool(QIODevice&)>& write, TBackup backup)
+{
+    TSaveOutcome out;
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!WriteAll(write, buffer))
-        return false;
+    THashingDevice hashing(buffer);
+    if (!WriteAll(write, hashing))
+        return out;
+    const QByteArray hash = hashing.Hash();
     buffer.close();
+
+    QByteArray previous;
+    {
+        QFile old(path);
+        if (!old.open(QIODevice::ReadOnly))
+            return out;
+        previous = old.readAll();
+        if (old.error() != QFileDevice::NoError)
+            return out;
+    }
+
+    QString copy;
+    QString recovery;
     if (backup == TBackup::Keep) {
         const QString bak = path + QStringLiteral(".bak");
-        if (QFileInfo(bak).isFile() && !QFileInfo(bak).isSymLink()) {
-            QFile old(path);
-            if (old.open(QIODevice::ReadOnly)) {
-                const QByteArray previous = old.readAll();
-                if (old.error() == QFileDevice::NoError)
-                    fs.Overwrite(bak, previous);
-            }
-        } else {
-            fs.Copy(path, bak);
-        }
+        const QFileInfo info(bak);
+        bool kept = false;
+        if (info.exists() || info.isSymLink())
+            kept = info.isFile() && !info.isSymLink() && fs.Overwrite(bak, previous) && Holds(bak, previous);
+        else
+            kept = fs.Copy(path, bak) && Holds(bak, previous);
+        if (kept)
+            copy = bak;
+        else
+            out.BackupStale = true;
     }
-    return fs.Overwrite(path, bytes);
+    if (copy.isEmpty()) {
+        recovery = MakeRecoveryCopy(fs, path, previous);
+        if (recovery.isEmpty())
+            return out;   // the file itself was not touched
+        copy = recovery;
+    }
+
+    if (fs.Overwrite(path, bytes) && Holds(path, bytes)) {
+        out.Result = TSaveResult::Saved;
+        out.Written.Path = requestedPath;
+        out.Written.Size = bytes.size();
+        out.Written.Hash = hash;
+        // Without a backup wanted, the recovery copy was only for the time of the write.
+        if (!recovery.isEmpty() && backup == TBackup::None)
+            fs.Remove(recovery);
+        else
+            out.KeptCopy = recovery;
+        return out;
+    }
+    // Undone from the copy's content; where even that fails, the user must learn where it is.
+    if (fs.Overwrite(path, previous) && Holds(path, previous)) {
+        if (!recovery.isEmpty())
+            fs.Remove(recovery);
+    } else {
+        out.KeptCopy = copy;
+    }
+    return out;
 }
 
 } // namespace
@@ -116,7 +197,9 @@ bool TSaveFileSystem::Copy(const QString& from, const QString& to)
     QFile out(to);
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
-    bool ok = out.setPermissions(in.permissions());
+    // A file system without modes keeps the copy all the same.
+    SetPermissions(out, in.permissions());
+    bool ok = true;
     QByteArray chunk;
     while (ok && !in.atEnd()) {
         chunk = in.read(1 << 16);
@@ -137,15 +220,38 @@ bool TSaveFileSystem::Overwrite(const QString& path, const QByteArray& bytes)
     return file.write(bytes) == bytes.size() && file.resize(bytes.size()) && Synced(file);
 }
 
+bool TSaveFileSystem::SetPermissions(QFileDevice& file, QFileDevice::Permissions permissions)
+{
+    return file.setPermissions(permissions);
+}
+
 TSaveFileSystem& SaveFileSystem() { return *CurrentFileSystem; }
+
+QString RecoveryFolder()
+{
+    if (!CustomRecoveryFolder.isEmpty())
+        return CustomRecoveryFolder;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/Mirtanel 2000/Recovery");
+}
+
+void SetRecoveryFolder(const QString& folder) { CustomRecoveryFolder = folder; }
 
 TSaveFileSystemScope::TSaveFileSystemScope(TSaveFileSystem& fs) : FPrevious(CurrentFileSystem) { CurrentFileSystem = &fs; }
 
 TSaveFileSystemScope::~TSaveFileSystemScope() { CurrentFileSystem = FPrevious; }
 
-bool SafeSaveFile(const QString& requestedPath, const std::function<bool(QIODevice&)>& write, TBackup backup)
+bool SafeSaveFile(const QString& path, const std::function<bool(QIODevice&)>& write, TBackup backup)
+{
+    TSaveOptions options;
+    options.Backup = backup;
+    return SafeSave(path, write, options).Saved();
+}
+
+TSaveOutcome SafeSave(const QString& requestedPath, const std::function<bool(QIODevice&)>& write, const TSaveOptions& options)
 {
     TSaveFileSystem& fs = SaveFileSystem();
+    TSaveOutcome out;
     // Through a symbolic link the file it points at is saved, and the link stays.
     QString path = requestedPath;
     const QFileInfo info(requestedPath);
@@ -154,7 +260,14 @@ bool SafeSaveFile(const QString& requestedPath, const std::function<bool(QIODevi
     const QFileInfo target(path);
     const bool existed = target.exists();
     if (existed && !target.isFile())
-        return false;
+        return out;
+    // Another program's version is overwritten only when the user says so.
+    if (options.Expected && ChangedOnDisk(*options.Expected) &&
+        !(options.ConfirmOverwrite && options.ConfirmOverwrite())) {
+        out.Result = TSaveResult::Declined;
+        return out;
+    }
+    const TBackup backup = options.Backup;
     const QString bak = path + QStringLiteral(".bak");
 
     RemoveLeftovers(fs, target);
@@ -164,25 +277,39 @@ bool SafeSaveFile(const QString& requestedPath, const std::function<bool(QIODevi
     temp.setAutoRemove(false);
     if (!fs.CreateTemp(temp)) {
         if (existed && target.isWritable())
-            return SaveInPlace(fs, path, write, backup);
-        return false;
+            return SaveInPlace(fs, requestedPath, path, write, backup);
+        return out;
     }
     const QString tempName = temp.fileName();
-    bool ok = WriteAll(write, temp);
-    ok = ok && temp.pos() == temp.size() && Synced(temp) &&
-         temp.setPermissions(existed ? QFile::permissions(path) : DefaultPermissions());
+    bool ok = false;
+    QByteArray hash;
+    {
+        THashingDevice hashing(temp);
+        ok = WriteAll(write, hashing);
+        hash = hashing.Hash();
+    }
+    ok = ok && temp.pos() == temp.size() && Synced(temp);
+    // Best effort: a file system that holds no modes (FAT through FUSE) still takes the save.
+    if (ok)
+        fs.SetPermissions(temp, existed ? QFile::permissions(path) : DefaultPermissions());
+    const qint64 size = temp.size();
     temp.close();
     if (!ok) {
         fs.Remove(tempName);
-        return false;
+        return out;
     }
+    out.Written.Path = requestedPath;
+    out.Written.Size = size;
+    out.Written.Hash = hash;
 
     if (!existed || backup == TBackup::None) {
         if (!fs.Rename(tempName, path)) {
             fs.Remove(tempName);
-            return false;
+            out.Written = {};
+            return out;
         }
-        return true;
+        out.Result = TSaveResult::Saved;
+        return out;
     }
 
     // The old file is kept under a second name (a hard link, or a copy where there are none)
@@ -194,10 +321,15 @@ bool SafeSaveFile(const QString& requestedPath, const std::function<bool(QIODevi
         fs.Remove(tempName);
         if (held)
             fs.Remove(hold);
-        return false;
+        out.Written = {};
+        return out;
     }
+    out.Result = TSaveResult::Saved;
     // The document is saved; without a held copy only its backup could not be renewed.
-    if (held && !fs.Rename(hold, bak))
-        fs.Remove(hold);
-    return true;
+    if (!held || !fs.Rename(hold, bak)) {
+        if (held)
+            fs.Remove(hold);
+        out.BackupStale = true;
+    }
+    return out;
 }

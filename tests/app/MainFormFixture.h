@@ -47,7 +47,7 @@ struct MainFormFixture {
     TTreeNode* AddChild(TTreeNode* parent, const QString& title, int id = 0)
     {
         auto* note = new CNote;
-        note->ID = id ? id : ++Form->LastNodeID;
+        note->ID = id ? id : ++Form->Doc.LastNodeID;
         return Nodes().AddChildObject(parent, title, note);
     }
     void Idle() { Form->IdleDriver()->RunNow(); }

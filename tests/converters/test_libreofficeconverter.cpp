@@ -138,6 +138,20 @@ private slots:
     void importRunsSofficePrivately()
     {
         UsePath(Path(QStringLiteral("fake")));
+        // The program's own name and a temporary folder with a blank: soffice must get neither raw.
+        const QString savedName = QCoreApplication::applicationName();
+        const QByteArray savedTmp = qgetenv("TMPDIR");
+        const QString tmp = Path(QStringLiteral("tmp dir"));
+        QVERIFY(QDir().mkpath(tmp));
+        QCoreApplication::setApplicationName(QStringLiteral("Mirtanel 2000"));
+        qputenv("TMPDIR", QFile::encodeName(tmp));
+        auto restore = qScopeGuard([&] {
+            QCoreApplication::setApplicationName(savedName);
+            if (savedTmp.isNull())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", savedTmp);
+        });
         // An odd name: LibreOffice only ever sees a copy under a plain one.
         const QString odd = Path(QStringLiteral("-odd name;$(x).docx"));
         QByteArray docx("PK\x03\x04", 4);
@@ -153,6 +167,10 @@ private slots:
         QVERIFY(args.contains(QStringLiteral("rtf:Rich Text Format")));
         const QString profile = args.filter(QStringLiteral("-env:UserInstallation=file:///")).value(0);
         QVERIFY2(!profile.isEmpty(), qPrintable(args.join(QLatin1Char(' '))));
+        QVERIFY2(!profile.contains(QLatin1Char(' ')), qPrintable(profile));
+        const QString profileDir = QUrl(profile.mid(profile.indexOf(QLatin1Char('=')) + 1)).toLocalFile();
+        QVERIFY2(profileDir.startsWith(tmp + QLatin1Char('/')), qPrintable(profileDir));
+        QVERIFY2(!profileDir.mid(tmp.size()).contains(QLatin1Char(' ')), qPrintable(profileDir));
         QVERIFY(args.last().endsWith(QStringLiteral("/in/source.docx")));
         QVERIFY(!args.join(QLatin1Char(' ')).contains(QStringLiteral("odd name")));
         // The private folder is gone afterwards.

@@ -1,7 +1,7 @@
 #include "document/BookmarkBlock.h"
 #include "document/CNote.h"
 #include "document/DocumentFile.h"
-#include "document/DocumentHolder.h"
+#include "document/TDocument.h"
 #include "document/PasswordVerifier.h"
 #include "document/StorageError.h"
 #include "document/TZlib.h"
@@ -18,27 +18,25 @@ using testsupport::RecordBuilder;
 
 namespace {
 
-// A document in memory with its context, as the main window would hold it.
+// A document in memory with its read hooks, as the main window would hold it.
 struct Doc {
     NoteTree Tree;
-    TZlib Zlib;
-    std::unique_ptr<TBookmarkTables> Marks = std::make_unique<TBookmarkTables>();
-    TDocumentContext Ctx;
+    TDocument Document{Tree.Nodes};
+    TBookmarkTables* Marks = &Document.Bookmarks;
+    TDocumentHooks Hooks;
+    QString Path = QStringLiteral("/docs/a.mt2");
+    int Version = 2;
     QStringList Prompts;
     QString Answer;
     int Replaced = 0;
 
     Doc()
     {
-        Ctx.Branch.Nodes = &Tree.Nodes;
-        Ctx.Branch.Compressor = &Zlib;
-        Ctx.Bookmarks = Marks.get();
-        Ctx.Path = QStringLiteral("/docs/a.mt2");
-        Ctx.AskPassword = [this](const QString& prompt) {
+        Hooks.AskPassword = [this](const QString& prompt) {
             Prompts << prompt;
             return Answer;
         };
-        Ctx.OnReplaceTree = [this] {
+        Hooks.OnReplaceTree = [this] {
             ++Replaced;
             Marks->Reset();
             Tree.Nodes.Clear();
@@ -49,7 +47,7 @@ struct Doc {
         QByteArray out;
         QBuffer b(&out);
         b.open(QIODevice::WriteOnly);
-        if (!WriteDocument(b, Ctx))
+        if (!WriteDocument(b, Document))
             return {};
         return out;
     }
@@ -58,7 +56,7 @@ struct Doc {
         QBuffer b;
         b.setData(bytes);
         b.open(QIODevice::ReadOnly);
-        return ReadDocument(b, Ctx);
+        return ReadDocument(b, Document, Version, Path, Hooks);
     }
 };
 
@@ -69,10 +67,10 @@ void BuildSample(Doc& d)
     TTreeNode* b = d.Tree.Add(root, QStringLiteral("B"), 3);
     d.Tree.Add(a, QStringLiteral("A1"), 4);
     root->SetExpanded(true);
-    d.Ctx.Branch.TreeFont = {QStringLiteral("Verdana"), 10, fsBold | fsUnderline, 0x112233};
-    d.Ctx.Branch.TreeColor = 0xEEDDCC;
-    d.Ctx.NoteFont = {QStringLiteral("Times New Roman"), 12, fsItalic | fsStrikeOut, clWindowText};
-    d.Ctx.NoteColor = clWindow;
+    d.Document.TreeFont = {QStringLiteral("Verdana"), 10, fsBold | fsUnderline, 0x112233};
+    d.Document.TreeColor = 0xEEDDCC;
+    d.Document.NoteFont = {QStringLiteral("Times New Roman"), 12, fsItalic | fsStrikeOut, clWindowText};
+    d.Document.NoteColor = clWindow;
     d.Marks->Groups << QStringLiteral("Work") << QStringLiteral("Home");
     d.Marks->Marks[0][0] = a;
     d.Marks->Marks[0][1] = b;
@@ -113,27 +111,27 @@ private slots:
     {
         Doc source;
         BuildSample(source);
-        source.Ctx.PasswordVerifier = MakePasswordVerifier(QStringLiteral("pw"));
+        source.Document.PasswordVerifier = MakePasswordVerifier(QStringLiteral("pw"));
         const QByteArray bytes = source.Write();
         QVERIFY(!bytes.isEmpty());
 
         Doc target;
         target.Answer = QStringLiteral("pw");
         target.Tree.Add(nullptr, QStringLiteral("old document"), 77);
-        target.Ctx.Branch.LastNodeID = 77;
+        target.Document.LastNodeID = 77;
         QCOMPARE(target.Read(bytes + "ignored trailing bytes"), TReadResult::Ok);
         QCOMPARE(target.Replaced, 1);
         QCOMPARE(target.Prompts, QStringList{QStringLiteral("Enter The Password To \n/docs/a.mt2:")});
         QCOMPARE(target.Tree.Shape(), QStringLiteral("Root[A[A1]|B]"));
-        QCOMPARE(target.Ctx.Branch.TreeFont, source.Ctx.Branch.TreeFont);
-        QCOMPARE(target.Ctx.Branch.TreeColor, source.Ctx.Branch.TreeColor);
-        QCOMPARE(target.Ctx.NoteFont, source.Ctx.NoteFont);
-        QCOMPARE(target.Ctx.NoteColor, source.Ctx.NoteColor);
-        QCOMPARE(target.Ctx.PasswordVerifier, source.Ctx.PasswordVerifier);
+        QCOMPARE(target.Document.TreeFont, source.Document.TreeFont);
+        QCOMPARE(target.Document.TreeColor, source.Document.TreeColor);
+        QCOMPARE(target.Document.NoteFont, source.Document.NoteFont);
+        QCOMPARE(target.Document.NoteColor, source.Document.NoteColor);
+        QCOMPARE(target.Document.PasswordVerifier, source.Document.PasswordVerifier);
         QCOMPARE(DescribeMarks(*target.Marks), QStringLiteral("Work=A,B;Home=B"));
         QVERIFY(NoteOf(target.Tree.Find("A"))->Marked);
         QVERIFY(!NoteOf(target.Tree.Find("A1"))->Marked);
-        QCOMPARE(target.Ctx.Branch.LastNodeID, 77);  // never lowered by a load
+        QCOMPARE(target.Document.LastNodeID, 77);  // never lowered by a load
         // Saving the loaded document writes the same bytes: same field, same everything.
         QCOMPARE(target.Write(), bytes);
     }
@@ -146,10 +144,10 @@ private slots:
         root.ID = 1;
         root.Font.Name = QStringLiteral("Arial");
         d.Tree.Add(nullptr, root);
-        d.Ctx.Branch.TreeFont = {QStringLiteral("Arial"), 9, fsBold, clWindowText};
-        d.Ctx.Branch.TreeColor = clWindow;
-        d.Ctx.NoteFont = {QStringLiteral("Arial"), 10, 0, clWindowText};
-        d.Ctx.NoteColor = clWindow;
+        d.Document.TreeFont = {QStringLiteral("Arial"), 9, fsBold, clWindowText};
+        d.Document.TreeColor = clWindow;
+        d.Document.NoteFont = {QStringLiteral("Arial"), 10, 0, clWindowText};
+        d.Document.NoteColor = clWindow;
         d.Marks->Groups << QStringLiteral("G");
         const QByteArray expected = QByteArray::fromHex(
             "4d697274616e656c203230303000"                                       // magic
@@ -193,24 +191,24 @@ private slots:
         const QByteArray bytes = Header(field) + RecordBuilder().V2(5, "Root", EmptyBody(), 0).Int(0).Bytes;
         Doc d;
         d.Tree.Add(nullptr, QStringLiteral("current"), 1);
-        d.Ctx.PasswordVerifier = "unchanged";
+        d.Document.PasswordVerifier = "unchanged";
         d.Answer = answer;
         int accepted = 0;
-        d.Ctx.OnPasswordAccepted = [&] { ++accepted; };
+        d.Hooks.OnPasswordAccepted = [&] { ++accepted; };
         QCOMPARE(int(d.Read(bytes)), result);
         QCOMPARE(d.Prompts.size(), asked ? 1 : 0);
         if (result == int(TReadResult::Ok)) {
             QCOMPARE(d.Tree.Shape(), QStringLiteral("Root"));
             QCOMPARE(accepted, asked ? 1 : 0);
             if (!asked)
-                QVERIFY(d.Ctx.PasswordVerifier.isEmpty());
+                QVERIFY(d.Document.PasswordVerifier.isEmpty());
             else  // the legacy form becomes a verifier, so the next save writes one
-                QVERIFY(PasswordMatches(d.Ctx.PasswordVerifier, answer));
+                QVERIFY(PasswordMatches(d.Document.PasswordVerifier, answer));
         } else {
             // A wrong password (or no form) changes nothing.
             QCOMPARE(d.Tree.Shape(), QStringLiteral("current"));
             QCOMPARE(d.Replaced, 0);
-            QCOMPARE(d.Ctx.PasswordVerifier, QByteArray("unchanged"));
+            QCOMPARE(d.Document.PasswordVerifier, QByteArray("unchanged"));
         }
     }
 
@@ -237,17 +235,17 @@ private slots:
     {
         const QByteArray bytes = RecordBuilder().V1("v1 root", "{\\rtf1 x}", 1).V1("child", "", 0).Bytes + "after";
         Doc d;
-        d.Ctx.Version = 1;
-        d.Ctx.Branch.TreeFont = {QStringLiteral("Keep"), 9, 0, 0x10};
-        d.Ctx.PasswordVerifier = MakePasswordField({});
-        d.Ctx.Branch.LastNodeID = 40;
+        d.Version = 1;
+        d.Document.TreeFont = {QStringLiteral("Keep"), 9, 0, 0x10};
+        d.Document.PasswordVerifier = MakePasswordField({});
+        d.Document.LastNodeID = 40;
         QCOMPARE(d.Read(bytes), TReadResult::Ok);
-        QCOMPARE(d.Ctx.Version, 1);
+        QCOMPARE(d.Version, 1);
         QCOMPARE(d.Tree.Shape(), QStringLiteral("v1 root[child]"));
-        QCOMPARE(d.Ctx.Branch.TreeFont.Name, QStringLiteral("Keep"));
-        QVERIFY(d.Ctx.PasswordVerifier.isEmpty());
+        QCOMPARE(d.Document.TreeFont.Name, QStringLiteral("Keep"));
+        QVERIFY(d.Document.PasswordVerifier.isEmpty());
         QCOMPARE(d.Marks->GroupCount(), 0);
-        QCOMPARE(d.Ctx.Branch.LastNodeID, 42);
+        QCOMPARE(d.Document.LastNodeID, 42);
         // Saved again, it is a version-2 document without a password.
         const QByteArray saved = d.Write();
         QVERIFY(saved.startsWith(DocumentMagic() + QByteArray(32, '\xFF')));
@@ -260,9 +258,9 @@ private slots:
         BuildSample(source);
         const QByteArray bytes = source.Write();
         Doc d;
-        d.Ctx.Version = 1;
+        d.Version = 1;
         QCOMPARE(d.Read(bytes), TReadResult::Ok);
-        QCOMPARE(d.Ctx.Version, 2);
+        QCOMPARE(d.Version, 2);
         QCOMPARE(d.Tree.Shape(), QStringLiteral("Root[A[A1]|B]"));
     }
 
@@ -350,15 +348,16 @@ private slots:
             RecordBuilder().Int(2).Raw(group("g")).Int(3).Int(2).Int(3).Int(2).Raw(group("h")).Int(1).Int(2).Bytes;
         const int live = CNote::LiveCount();
         {
-            TDocumentHolder doc;
+            TDocument doc;
+            int version = 2;
             QBuffer b;
             b.setData(Header() + root + block);
             b.open(QIODevice::ReadOnly);
-            QCOMPARE(ReadDocument(b, doc.Context), TReadResult::Ok);
-            QCOMPARE(DescribeMarks(*doc.Marks), QStringLiteral("g=A,B,A;h=A"));
+            QCOMPARE(ReadDocument(b, doc, version, QString()), TReadResult::Ok);
+            QCOMPARE(DescribeMarks(doc.Bookmarks), QStringLiteral("g=A,B,A;h=A"));
             TTreeNode* a = doc.Nodes.GetFirstNode()->Item(0);
             a->Delete();
-            QCOMPARE(DescribeMarks(*doc.Marks), QStringLiteral("g=B;h="));
+            QCOMPARE(DescribeMarks(doc.Bookmarks), QStringLiteral("g=B;h="));
             QVERIFY(NoteOf(doc.Nodes.GetFirstNode()->Item(0))->Marked);
         }
         QCOMPARE(CNote::LiveCount(), live);
@@ -409,7 +408,7 @@ private slots:
         QVERIFY(empty.Write().isEmpty());  // a document always has its root note
         Doc d;
         BuildSample(d);
-        d.Ctx.PasswordVerifier = "not a verifier";
+        d.Document.PasswordVerifier = "not a verifier";
         QVERIFY(d.Write().isEmpty());
     }
 };

@@ -1,12 +1,17 @@
 #include "document/SafeSave.h"
 
+#include "InjectedFileSystem.h"
 #include "TestDevices.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtTest>
+
+using testsupport::RecoveryScope;
+using testsupport::TInjectedFileSystem;
 
 namespace {
 
@@ -31,40 +36,6 @@ QStringList Entries(const QTemporaryDir& dir)
 {
     return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
-
-// The real file system with the errors of others injected: no hard links (FAT, exFAT refuse
-// link()), no new file in the folder (one the user cannot write), a rename onto one name that
-// fails, and a kill after a number of calls, from which on nothing reaches the disk any more.
-class TInjectedFileSystem : public TSaveFileSystem {
-public:
-    bool NoLinks = false;
-    bool NoNewFiles = false;
-    QString FailRenameTo;
-    int KillAfter = -1;
-    int Calls = 0;
-
-    bool CreateTemp(QTemporaryFile& file) override { return Live() && !NoNewFiles && TSaveFileSystem::CreateTemp(file); }
-    bool Link(const QString& from, const QString& to) override
-    {
-        return Live() && !NoLinks && !NoNewFiles && TSaveFileSystem::Link(from, to);
-    }
-    bool Rename(const QString& from, const QString& to) override
-    {
-        return Live() && to != FailRenameTo && !NoNewFiles && TSaveFileSystem::Rename(from, to);
-    }
-    bool Remove(const QString& path) override { return Live() && !NoNewFiles && TSaveFileSystem::Remove(path); }
-    bool Copy(const QString& from, const QString& to) override
-    {
-        return Live() && (!NoNewFiles || QFile::exists(to)) && TSaveFileSystem::Copy(from, to);
-    }
-    bool Overwrite(const QString& path, const QByteArray& bytes) override
-    {
-        return Live() && TSaveFileSystem::Overwrite(path, bytes);
-    }
-
-private:
-    bool Live() { return KillAfter < 0 || Calls++ < KillAfter; }
-};
 
 } // namespace
 
@@ -167,12 +138,26 @@ private slots:
         QVERIFY(WriteFile(path, "old document, longer than the new"));
         if (hadBackup)
             QVERIFY(WriteFile(path + ".bak", "old backup"));
+        RecoveryScope recovery;
         TInjectedFileSystem fs;
-        fs.NoNewFiles = true;
+        fs.NoNewFilesIn << dir.path();
         TSaveFileSystemScope scope(fs);
-        QVERIFY(SafeSaveFile(path, Writes("new")));
+        const TSaveOutcome outcome = SafeSave(path, Writes("new"));
+        QVERIFY(outcome.Saved());
         QCOMPARE(ReadFile(path), QByteArray("new"));
-        QCOMPARE(ReadFile(path + ".bak"), hadBackup ? QByteArray("old document, longer than the new") : QByteArray("<missing>"));
+        if (hadBackup) {
+            QCOMPARE(ReadFile(path + ".bak"), QByteArray("old document, longer than the new"));
+            QVERIFY(outcome.KeptCopy.isEmpty());
+            QVERIFY(recovery.Copies().isEmpty());
+        } else {
+            // No ".bak" can be made beside it: the previous content is kept in the cache folder.
+            QVERIFY(!QFile::exists(path + ".bak"));
+            QCOMPARE(recovery.Copies().size(), 1);
+            QCOMPARE(outcome.KeptCopy, recovery.Folder() + "/" + recovery.Copies().at(0));
+            QCOMPARE(ReadFile(outcome.KeptCopy), QByteArray("old document, longer than the new"));
+            QVERIFY(outcome.BackupStale);
+        }
+        QCOMPARE(outcome.Written.Hash, StampOfFile(path).Hash);
         // A writer that fails leaves the file as it was.
         QVERIFY(!SafeSaveFile(path, [](QIODevice& d) { d.write("partial"); return false; }));
         QCOMPARE(ReadFile(path), QByteArray("new"));
@@ -182,7 +167,7 @@ private slots:
     {
         QTemporaryDir dir;
         TInjectedFileSystem fs;
-        fs.NoNewFiles = true;
+        fs.NoNewFilesIn << dir.path();
         TSaveFileSystemScope scope(fs);
         QVERIFY(!SafeSaveFile(dir.filePath("doc.mt2"), Writes("new")));
         QVERIFY(Entries(dir).isEmpty());
@@ -265,6 +250,226 @@ private slots:
         QCOMPARE(ReadFile(path), QByteArray("third"));
         QCOMPARE(ReadFile(path + ".bak"), doc);
         QCOMPARE(Entries(dir), (QStringList{".other.mt2.abcdef", "doc.mt2", "doc.mt2.bak"}));
+    }
+
+    // No new file beside the document and a full disk: whatever fails, the document stays whole,
+    // and it is rewritten only once a checked copy of it exists.
+    void InPlaceOnAFullDisk_data()
+    {
+        QTest::addColumn<QByteArray>("oldBackup");
+        QTest::addColumn<QByteArray>("newContent");
+        QTest::addColumn<bool>("recoveryHasRoom");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QByteArray>("backupAfter");   // empty: not checked (it may be torn)
+        // The ".bak" is big enough for the old document, the new one fits in the old's room.
+        QTest::newRow("shrinks") << QByteArray(64, 'b') << QByteArray("new") << false << true << QByteArray("old document");
+        // The ".bak" cannot take the old document: the cache copy holds it, the document grows: undone.
+        QTest::newRow("grows, copy in the cache") << QByteArray("b") << QByteArray(100, 'n') << true << false << QByteArray();
+        // No copy anywhere: the document is never touched.
+        QTest::newRow("grows, no copy can be made") << QByteArray("b") << QByteArray(100, 'n') << false << false << QByteArray();
+        QTest::newRow("fits, no copy can be made") << QByteArray("b") << QByteArray("new") << false << false << QByteArray();
+    }
+    void InPlaceOnAFullDisk()
+    {
+        QFETCH(QByteArray, oldBackup);
+        QFETCH(QByteArray, newContent);
+        QFETCH(bool, recoveryHasRoom);
+        QFETCH(bool, saved);
+        QFETCH(QByteArray, backupAfter);
+        QTemporaryDir dir;
+        RecoveryScope recovery;
+        const QString path = dir.filePath("doc.mt2");
+        QVERIFY(WriteFile(path, "old document"));
+        QVERIFY(WriteFile(path + ".bak", oldBackup));
+        TInjectedFileSystem fs;
+        fs.NoNewFilesIn << dir.path();
+        fs.FullDiskUnder = dir.path();
+        if (!recoveryHasRoom)
+            fs.NoNewFilesIn << recovery.Folder();
+        TSaveOutcome outcome;
+        {
+            TSaveFileSystemScope scope(fs);
+            outcome = SafeSave(path, Writes(newContent));
+        }
+        QCOMPARE(outcome.Saved(), saved);
+        QCOMPARE(ReadFile(path), saved ? newContent : QByteArray("old document"));
+        if (!backupAfter.isEmpty())
+            QCOMPARE(ReadFile(path + ".bak"), backupAfter);
+        if (!saved && !recoveryHasRoom)
+            QVERIFY2(!fs.Overwritten.contains("doc.mt2"), qPrintable(fs.Overwritten.join(',')));
+        // The document is whole again, so no recovery copy is kept and none is named.
+        QVERIFY(outcome.KeptCopy.isEmpty());
+        QVERIFY(recovery.Copies().isEmpty());
+        QCOMPARE(Entries(dir), (QStringList{"doc.mt2", "doc.mt2.bak"}));
+    }
+
+    // A save rewriting in place killed after any number of file-system calls: the document is
+    // whole, old or new, or a whole copy of the old one is in the ".bak" or the cache folder.
+    void KilledInPlaceSaveLeavesAWholeCopy_data()
+    {
+        QTest::addColumn<bool>("hadBackup");
+        QTest::addColumn<bool>("cacheWritable");
+        QTest::addColumn<int>("killAfter");
+        for (bool hadBackup : {true, false})
+            for (bool cache : {true, false})
+                for (int k = 0; k <= 4; ++k)
+                    QTest::addRow("%s, %s, kill after %d calls", hadBackup ? "backup" : "no backup",
+                                  cache ? "cache" : "no cache", k)
+                        << hadBackup << cache << k;
+    }
+    void KilledInPlaceSaveLeavesAWholeCopy()
+    {
+        QFETCH(bool, hadBackup);
+        QFETCH(bool, cacheWritable);
+        QFETCH(int, killAfter);
+        QTemporaryDir dir;
+        RecoveryScope recovery;
+        const QString path = dir.filePath("doc.mt2");
+        const QByteArray old = "the old document, whole";
+        const QByteArray fresh = "the new document, longer than the old one";
+        QVERIFY(WriteFile(path, old));
+        if (hadBackup)
+            QVERIFY(WriteFile(path + ".bak", "old backup, with room enough"));
+        TInjectedFileSystem fs;
+        fs.NoNewFilesIn << dir.path();
+        if (!cacheWritable)
+            fs.NoNewFilesIn << recovery.Folder();
+        fs.KillAfter = killAfter;
+        {
+            TSaveFileSystemScope scope(fs);
+            SafeSave(path, Writes(fresh));
+        }
+        const QByteArray doc = ReadFile(path);
+        if (doc == old || doc == fresh)
+            return;
+        QStringList copies;
+        for (const QString& name : recovery.Copies())
+            copies << ReadFile(recovery.Folder() + "/" + name);
+        QVERIFY2(ReadFile(path + ".bak") == old || copies.contains(old), doc.constData());
+    }
+
+    // FAT through FUSE refuses to set a mode (ENOSYS): the save goes on, and without hard links
+    // the ".bak" is still a copy of the old file.
+    void FileSystemWithoutModesStillSaves()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("doc.mt2");
+        QVERIFY(WriteFile(path, "one"));
+        QVERIFY(WriteFile(path + ".bak", "zero"));
+        TInjectedFileSystem fs;
+        fs.NoModes = true;
+        fs.NoLinks = true;
+        TSaveFileSystemScope scope(fs);
+        const TSaveOutcome outcome = SafeSave(path, Writes("two"));
+        QVERIFY(outcome.Saved());
+        QVERIFY(!outcome.BackupStale);
+        QCOMPARE(ReadFile(path), QByteArray("two"));
+        QCOMPARE(ReadFile(path + ".bak"), QByteArray("one"));
+        QVERIFY(SafeSaveFile(dir.filePath("fresh.mt2"), Writes("new file")));
+        QCOMPARE(Entries(dir), (QStringList{"doc.mt2", "doc.mt2.bak", "fresh.mt2"}));
+    }
+
+    // Saved, but the ".bak" could not be renewed: the outcome says so, and the ".bak" holds the
+    // version before last.
+    void BackupThatCannotBeRenewedIsReported_data()
+    {
+        QTest::addColumn<QString>("failCopyTo");
+        QTest::addColumn<QString>("failRenameTo");
+        QTest::newRow("no room for the held copy") << QStringLiteral(".old") << QString();
+        QTest::newRow("held copy cannot become the backup") << QString() << QStringLiteral("doc.mt2.bak");
+    }
+    void BackupThatCannotBeRenewedIsReported()
+    {
+        QFETCH(QString, failCopyTo);
+        QFETCH(QString, failRenameTo);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("doc.mt2");
+        QVERIFY(WriteFile(path, "one"));
+        QVERIFY(WriteFile(path + ".bak", "zero"));
+        TInjectedFileSystem fs;
+        fs.NoLinks = true;
+        fs.FailCopyTo = failCopyTo;
+        fs.FailRenameTo = failRenameTo.isEmpty() ? QString() : dir.filePath(failRenameTo);
+        TSaveFileSystemScope scope(fs);
+        const TSaveOutcome outcome = SafeSave(path, Writes("two"));
+        QVERIFY(outcome.Saved());
+        QVERIFY(outcome.BackupStale);
+        QCOMPARE(ReadFile(path), QByteArray("two"));
+        QCOMPARE(ReadFile(path + ".bak"), QByteArray("zero"));
+        QCOMPARE(Entries(dir), (QStringList{"doc.mt2", "doc.mt2.bak"}));
+        // A save that renews it says nothing.
+        fs.FailCopyTo.clear();
+        fs.FailRenameTo.clear();
+        QVERIFY(!SafeSave(path, Writes("three")).BackupStale);
+    }
+
+    // A save that knows the file as it read or wrote it asks before it overwrites another
+    // program's version; declined, nothing is written.
+    void FileChangedByAnotherProgramIsOverwrittenOnlyWhenConfirmed_data()
+    {
+        QTest::addColumn<QByteArray>("theirs");   // empty: the file has gone
+        QTest::addColumn<bool>("touched");         // only its time changed
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("unchanged") << QByteArray() << false << false << false;
+        QTest::newRow("same content, new time") << QByteArray() << true << false << false;
+        QTest::newRow("same size, other content, declined") << QByteArray("their versi") << false << true << false;
+        QTest::newRow("longer, declined") << QByteArray("their longer version") << false << true << false;
+        QTest::newRow("longer, confirmed") << QByteArray("their longer version") << false << true << true;
+    }
+    void FileChangedByAnotherProgramIsOverwrittenOnlyWhenConfirmed()
+    {
+        QFETCH(QByteArray, theirs);
+        QFETCH(bool, touched);
+        QFETCH(bool, asked);
+        QFETCH(bool, answer);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("doc.mt2");
+        QVERIFY(WriteFile(path, "older"));
+        TSaveOptions options;
+        const TSaveOutcome first = SafeSave(path, Writes("our version"), options);
+        QVERIFY(first.Saved());
+        QCOMPARE(first.Written.Size, qint64(11));
+        QCOMPARE(first.Written.Hash, StampOfFile(path).Hash);
+        if (!theirs.isEmpty())
+            QVERIFY(WriteFile(path, theirs));
+        if (touched) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        }
+        bool wasAsked = false;
+        options.Expected = &first.Written;
+        options.ConfirmOverwrite = [&] {
+            wasAsked = true;
+            return answer;
+        };
+        const TSaveOutcome second = SafeSave(path, Writes("ours again"), options);
+        QCOMPARE(wasAsked, asked);
+        const bool written = !asked || answer;
+        QCOMPARE(second.Result, written ? TSaveResult::Saved : TSaveResult::Declined);
+        QCOMPARE(ReadFile(path), written ? QByteArray("ours again") : theirs);
+        QCOMPARE(ReadFile(path + ".bak"), written ? (theirs.isEmpty() ? QByteArray("our version") : theirs) : QByteArray("older"));
+    }
+
+    void FileChangedToSameSizeIsSeen()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("doc.mt2");
+        QVERIFY(WriteFile(path, "abc"));
+        const TFileStamp stamp = StampOfFile(path);
+        QVERIFY(stamp.Known());
+        QVERIFY(!ChangedOnDisk(stamp));
+        const QDateTime time = QFileInfo(path).lastModified();
+        QVERIFY(WriteFile(path, "abd"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(time, QFileDevice::FileModificationTime));   // as a coarse clock would
+        }
+        QVERIFY(ChangedOnDisk(stamp));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(!ChangedOnDisk(stamp));   // gone: nothing to lose
     }
 
     void MissingFolderFails()

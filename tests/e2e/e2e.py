@@ -14,6 +14,7 @@ import sys
 import tempfile
 import time
 import traceback
+import urllib.parse
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD = os.environ.get("MT_BUILD_DIR", os.path.join(ROOT, "build"))
@@ -26,6 +27,10 @@ SLOW = float(os.environ.get("MT_E2E_SLOW", "1"))
 
 class StepFailed(Exception):
     pass
+
+
+class NotYet(Exception):
+    """The screen does not show it yet: poll() tries again, a step fails with it."""
 
 
 def deadline(seconds):
@@ -109,7 +114,7 @@ class Panes:
         # Frames come in pairs: tree left/right, then editor left/right.
         edges = [x for i, x in enumerate(xs) if i == 0 or xs[i - 1] != x - 1]
         if len(edges) < 4:
-            raise StepFailed(f"could not find the tree and the editor on the screen (frames at {edges})")
+            raise NotYet(f"could not find the tree and the editor on the screen (frames at {edges})")
         def box(left, right):
             col = left + 5
             ys = [y for y in range(y0, y0 + h) if shot.pixel(col, y) == self.FRAME]
@@ -168,8 +173,9 @@ class Window:
         return self
 
     def panes(self):
-        """The tree and the editor of a main window, as they are on the screen now."""
-        return Panes(self.case.screenshot("panes"), self)
+        """The tree and the editor of a main window, once they are painted."""
+        return poll(lambda: Panes(self.case.screenshot("panes"), self), 15, "the tree and the editor to be painted",
+                    interval=0.3)
 
     def click_editor(self, x=None, y=None):
         """A click into the editor: at (x, y) inside it, else below its text."""
@@ -235,11 +241,17 @@ class App:
         return poll(lambda: re.search(title_regex, win.title()) and win.title(), timeout,
                     f"the caption to match /{title_regex}/ (it is \"{win.title()}\")")
 
-    def file_dialog(self, title_regex, path, timeout=20):
-        """Answers a file dialog: types path into its name box and presses Enter."""
+    def file_dialog(self, title_regex, path, file_type=None, timeout=20):
+        """Answers Qt's file dialog: picks the file type whose name starts with file_type (when
+        given), types path into the name box and presses Enter."""
         dlg = self.window(title_regex, timeout).activate()
-        time.sleep(0.3)   # the name box takes the focus once the dialog has laid itself out
-        self.case.key("ctrl+a")
+        time.sleep(0.3)   # the dialog lays itself out before it takes keys
+        if file_type:
+            # "Files of type" follows the name box; its list finds an item by its first letters.
+            self.case.key("alt+n", "Tab", "space")
+            self.case.type(file_type)
+            self.case.key("Return")
+        self.case.key("alt+n", "ctrl+a")
         self.case.type(path)
         self.case.key("Return")
         poll(lambda: not dlg.exists() or not self.case.search_windows("^" + re.escape(dlg.title()) + "$", self.pid),
@@ -291,7 +303,8 @@ class Case:
         self.xdg = {k: os.path.join(self.tmp, d) for k, d in [
             ("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data"),
             ("XDG_CACHE_HOME", "cache"), ("XDG_RUNTIME_DIR", "runtime")]}
-        for d in [self.home, self.files, *self.xdg.values()]:
+        self.tmpdir = os.path.join(self.tmp, "tmp")   # TMPDIR: what the program leaves behind stays here
+        for d in [self.home, self.files, self.tmpdir, *self.xdg.values()]:
             os.makedirs(d, mode=0o700)
         self.apps = []
         self.procs = []
@@ -305,7 +318,7 @@ class Case:
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("XDG_", "QT_", "DBUS_", "SESSION_MANAGER", "WAYLAND_"))}
         env.update(self.xdg)
-        env.update(HOME=self.home, DISPLAY=self.display, LANG="C.UTF-8", LC_ALL="C.UTF-8",
+        env.update(HOME=self.home, DISPLAY=self.display, TMPDIR=self.tmpdir, LANG="C.UTF-8", LC_ALL="C.UTF-8",
                    # No desktop portal or session bus: Qt's own dialogs, as on a bare desktop.
                    DBUS_SESSION_BUS_ADDRESS="disabled:", QT_QPA_PLATFORM="xcb", NO_AT_BRIDGE="1")
         env.update(extra)
@@ -425,6 +438,23 @@ class Case:
             return os.path.getsize(path) == s1 and (s1 or None)
         return poll(stable, timeout, what or f"the file {path}")
 
+    def soffice(self, source, target, timeout=120):
+        """Converts source with LibreOffice (soffice --convert-to target, e.g. "docx:MS Word 2007
+        XML" or "txt:Text") in a profile of the case; the path of the result."""
+        out = tempfile.mkdtemp(prefix="soffice-out-", dir=self.tmp)
+        profile = "file://" + urllib.parse.quote(os.path.join(self.tmp, "soffice-profile"))
+        run(["soffice", "--headless", "--norestore", "--nologo", "--nolockcheck",
+             "-env:UserInstallation=" + profile, "--convert-to", target, "--outdir", out, source],
+            env=self.env(HOME=os.path.join(self.tmp, "soffice-home")), timeout=timeout)
+        result = os.path.join(out, os.path.splitext(os.path.basename(source))[0] + "." + target.split(":")[0])
+        check(os.path.isfile(result), f"soffice made no {result}")
+        return result
+
+    def soffice_text(self, path):
+        """The text LibreOffice reads from a document, one line per paragraph."""
+        with open(self.soffice(path, "txt:Text (encoded):UTF8"), encoding="utf-8-sig") as f:
+            return f.read()
+
     def mt_dump(self, path, password=None):
         args = [MT_DUMP, path, "--rtf"] + (["--password", password] if password is not None else [])
         return run(args, env=self.env(QT_QPA_PLATFORM="offscreen"))
@@ -451,10 +481,25 @@ class Case:
                 print(f"  screenshot: {shot.path}", flush=True)
             raise StepFailed(f"step \"{text}\" failed: {e}") from e
 
+    def end_strays(self):
+        """Ends what the program started and left running in a session of its own (a soffice the
+        converter waits for), found by this case's folder in its command line."""
+        mark = self.tmp.encode()
+        for pid in os.listdir("/proc"):
+            if not pid.isdigit() or int(pid) == os.getpid():
+                continue
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    if mark in f.read():
+                        os.kill(int(pid), signal.SIGKILL)
+            except OSError:
+                pass
+
     def close(self, keep_files=False):
         for app in self.apps:
             with contextlib.suppress(Exception):
                 app.kill()
+        self.end_strays()
         for p in reversed(self.procs):
             with contextlib.suppress(Exception):
                 p.terminate()

@@ -3,7 +3,7 @@
 #include "document/AnsiText.h"
 #include "document/CNote.h"
 #include "document/DocumentFile.h"
-#include "document/DocumentHolder.h"
+#include "document/TDocument.h"
 #include "platform/richedit/rtf/Rtf.h"
 
 #include <QDir>
@@ -22,16 +22,15 @@ namespace {
 
 // A document read whole, as mt-dump reads it.
 struct ReadBack {
-    TDocumentHolder Doc;
+    TDocument Doc;
     TReadResult Result = TReadResult::Failed;
     explicit ReadBack(const QString& path)
     {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             return;
-        Doc.Context.Path = path;
-        Doc.Context.AskPassword = [](const QString&) { return QString(); };
-        Result = ReadDocument(f, Doc.Context);
+        int version = DocumentVersionFromPath(path);
+        Result = ReadDocument(f, Doc, version, path);
     }
     TTreeNode* Top() const { return Doc.Nodes.GetFirstNode(); }
 };
@@ -95,7 +94,7 @@ private slots:
         QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
         ReadBack guide(path);
         QCOMPARE(guide.Result, TReadResult::Ok);
-        QVERIFY(guide.Doc.Context.PasswordVerifier.isEmpty());
+        QVERIFY(guide.Doc.PasswordVerifier.isEmpty());
         TTreeNode* top = guide.Top();
         QVERIFY(top);
         QCOMPARE(guide.Doc.Nodes.TopCount(), 1);
@@ -112,16 +111,16 @@ private slots:
 
         // Opening the guide leaves the fonts and colours of a first start as they are.
         const TFontValue arial{QStringLiteral("Arial"), 12, 0, clBlack};
-        QCOMPARE(guide.Doc.Context.Branch.TreeFont, arial);
-        QCOMPARE(guide.Doc.Context.NoteFont, arial);
-        QCOMPARE(guide.Doc.Context.Branch.TreeColor, clWindow);
-        QCOMPARE(guide.Doc.Context.NoteColor, clWindow);
+        QCOMPARE(guide.Doc.TreeFont, arial);
+        QCOMPARE(guide.Doc.NoteFont, arial);
+        QCOMPARE(guide.Doc.TreeColor, clWindow);
+        QCOMPARE(guide.Doc.NoteColor, clWindow);
 
         QSet<int> ids;
         for (TTreeNode* n = top; n; n = n->GetNext())
             ids.insert(NoteOf(n)->ID);
         QCOMPARE(ids.size(), guide.Doc.Nodes.Count());
-        QCOMPARE(guide.Doc.Context.Branch.LastNodeID, guide.Doc.Nodes.Count());
+        QCOMPARE(guide.Doc.LastNodeID, guide.Doc.Nodes.Count());
 
         static const QRegularExpression noteLink(QStringLiteral("^file:here(\\d+)\\.(\\d+)$"));
         int links = 0;

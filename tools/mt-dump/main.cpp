@@ -4,7 +4,7 @@
 #include "document/BranchRecord.h"
 #include "document/CNote.h"
 #include "document/DocumentFile.h"
-#include "document/DocumentHolder.h"
+#include "document/TDocument.h"
 #include "document/SafeSave.h"
 #include "document/StorageError.h"
 #include "platform/richedit/rtf/Rtf.h"
@@ -108,47 +108,46 @@ int main(int argc, char** argv)
     if (path.isEmpty())
         return Fail(QStringLiteral("usage: mt-dump FILE [--password P] [--rtf] [--save OUT]"));
 
-    TDocumentHolder doc;
+    TDocument doc;
     TTreeNodes& nodes = doc.Nodes;
-    TBookmarkTables* marks = doc.Marks.get();
-    TDocumentContext& ctx = doc.Context;
-    ctx.Path = path;
-    ctx.Version = DocumentVersionFromPath(path);
-    ctx.AskPassword = [&](const QString&) { return havePassword ? password.toLower() : QString(); };
+    int version = DocumentVersionFromPath(path);
+    TDocumentHooks hooks;
+    hooks.AskPassword = [&](const QString&) { return havePassword ? password.toLower() : QString(); };
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Fail(QStringLiteral("Error when loading file"));
     const bool clip = QFileInfo(path).suffix().compare(QLatin1String("mc2"), Qt::CaseInsensitive) == 0;
     if (clip) {
+        TBranchContext ctx = doc.BranchContext();
         try {
             while (file.size() - file.pos() > 1)
-                ReadBranch(file, nullptr, bmAddChild, 2, ctx.Branch);
+                ReadBranch(file, nullptr, bmAddChild, 2, ctx);
         } catch (const EStorageError&) {
             PrintTree(nodes);
             return Fail(QStringLiteral("Error when loading file"));
         }
         Out() << "tree clip: " << nodes.TopCount() << " records\n";
     } else {
-        const TReadResult r = ReadDocument(file, ctx);
+        const TReadResult r = ReadDocument(file, doc, version, path, hooks);
         if (r == TReadResult::WrongPassword)
             return Fail(QStringLiteral("Error Password"));
         if (r != TReadResult::Ok) {
             PrintTree(nodes);
             return Fail(QStringLiteral("Error when loading file"));
         }
-        Out() << "version " << ctx.Version << (ctx.PasswordVerifier.isEmpty() ? ", no password" : ", password")
-              << "\ntree font " << Font(ctx.Branch.TreeFont) << " colour " << Hex(ctx.Branch.TreeFont.Color)
-              << " background " << Hex(ctx.Branch.TreeColor) << "\nnote font " << Font(ctx.NoteFont) << " colour "
-              << Hex(ctx.NoteFont.Color) << " background " << Hex(ctx.NoteColor) << '\n';
+        Out() << "version " << version << (doc.PasswordVerifier.isEmpty() ? ", no password" : ", password")
+              << "\ntree font " << Font(doc.TreeFont) << " colour " << Hex(doc.TreeFont.Color)
+              << " background " << Hex(doc.TreeColor) << "\nnote font " << Font(doc.NoteFont) << " colour "
+              << Hex(doc.NoteFont.Color) << " background " << Hex(doc.NoteColor) << '\n';
     }
     file.close();
     PrintTree(nodes);
-    PrintBookmarks(*marks);
+    PrintBookmarks(doc.Bookmarks);
     Out().flush();
 
     if (!saveTo.isEmpty()) {
-        if (!SafeSaveFile(saveTo, [&](QIODevice& d) { return WriteDocument(d, ctx); }))
+        if (!SafeSaveFile(saveTo, [&](QIODevice& d) { return WriteDocument(d, doc); }))
             return Fail(QStringLiteral("Error when saving file"));
     }
     return 0;

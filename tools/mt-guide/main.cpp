@@ -10,8 +10,8 @@
 // program cannot read fails the build. Usage: mt-guide SOURCE OUT.MT2
 #include "document/CNote.h"
 #include "document/DocumentFile.h"
-#include "document/DocumentHolder.h"
 #include "document/SafeSave.h"
+#include "document/TDocument.h"
 #include "platform/richedit/rtf/Rtf.h"
 
 #include <QDir>
@@ -104,15 +104,14 @@ void Build(const QString& sourceDir, const QString& outPath)
         ids.insert(sources[i].Title, int(i) + 1);
     }
 
-    TDocumentHolder doc;
-    TDocumentContext& ctx = doc.Context;
+    TDocument doc;
     // The fonts and colours a first start has, so opening the guide changes none of them.
     const TFontValue font{QStringLiteral("Arial"), 12, 0, clBlack};
-    ctx.Branch.TreeFont = font;
-    ctx.Branch.TreeColor = clWindow;
-    ctx.NoteFont = font;
-    ctx.NoteColor = clWindow;
-    ctx.Branch.CompressionEnabled = true;
+    doc.TreeFont = font;
+    doc.TreeColor = clWindow;
+    doc.NoteFont = font;
+    doc.NoteColor = clWindow;
+    doc.CompressionEnabled = true;
 
     std::vector<TTreeNode*> nodes;
     for (size_t i = 0; i < sources.size(); ++i) {
@@ -140,9 +139,9 @@ void Build(const QString& sourceDir, const QString& outPath)
     }
     // The top note shows its chapters; the chapters start closed.
     nodes.front()->SetExpanded(true);
-    ctx.Branch.LastNodeID = int(sources.size());
+    doc.LastNodeID = int(sources.size());
 
-    if (!SafeSaveFile(outPath, [&](QIODevice& d) { return WriteDocument(d, ctx); }, TBackup::None))
+    if (!SafeSaveFile(outPath, [&](QIODevice& d) { return WriteDocument(d, doc); }, TBackup::None))
         Fail(QStringLiteral("%1: could not be written").arg(outPath));
 }
 

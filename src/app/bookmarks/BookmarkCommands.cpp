@@ -35,17 +35,17 @@ TControlRows BookmarkControlRows()
 void TMainForm::MarkClick()
 {
     TTreeNode* node = Nodes().Selected();
-    if (!Bookmarks.HasCurrent() || !node)
+    if (!Doc.Bookmarks.HasCurrent() || !node)
         return;
     int slot = -1;
-    switch (Bookmarks.Toggle(node, &slot)) {
+    switch (Doc.Bookmarks.Toggle(node, &slot)) {
     case TBookmarkTables::TToggle::Removed:
         BookmarkBar.TabSet->DeleteTab(slot);
-        Modified = true;
+        Doc.Modified = true;
         break;
     case TBookmarkTables::TToggle::Added:
         BookmarkBar.TabSet->AddTab(node->Text());
-        Modified = true;
+        Doc.Modified = true;
         break;
     case TBookmarkTables::TToggle::Full:
         Dialogs().ShowMessage(QStringLiteral("Too many bookmarks!"));
@@ -58,80 +58,80 @@ void TMainForm::MarkClick()
 void TMainForm::ClearAllMarksClick()
 {
     BookmarkBar.TabSet->SetTitles({});
-    if (Bookmarks.HasCurrent())
-        Bookmarks.ClearGroup(Bookmarks.Current);
-    Modified = true;
+    if (Doc.Bookmarks.HasCurrent())
+        Doc.Bookmarks.ClearGroup(Doc.Bookmarks.Current);
+    Doc.Modified = true;
 }
 
 void TMainForm::AddAGroupClick()
 {
     // Say so at once rather than after the name has been typed.
-    if (Bookmarks.GroupCount() >= MaxBookmarkGroups) {
+    if (Doc.Bookmarks.GroupCount() >= MaxBookmarkGroups) {
         Dialogs().ShowMessage(QStringLiteral("Too many bookmark groups!"));
         return;
     }
     QString name;
     if (!Dialogs().InputQuery(AppTitle, QStringLiteral("Enter Group Name"), name) || name.isEmpty())
         return;
-    if (!Bookmarks.AddGroup(name))
+    if (!Doc.Bookmarks.AddGroup(name))
         return;
     SyncMarkGroupBox();
-    Modified = true;
+    Doc.Modified = true;
 }
 
 void TMainForm::RenameCurrentGroupClick()
 {
-    if (!Bookmarks.HasCurrent())
+    if (!Doc.Bookmarks.HasCurrent())
         return;
     QString name;
     if (!Dialogs().InputQuery(AppTitle, QStringLiteral("Enter A New Group Name"), name) || name.isEmpty())
         return;
-    if (!Bookmarks.HasCurrent())   // an idle pass inside the input box could not change it, but be sure
+    if (!Doc.Bookmarks.HasCurrent())   // an idle pass inside the input box could not change it, but be sure
         return;
-    Bookmarks.Groups[Bookmarks.Current] = name;
+    Doc.Bookmarks.Groups[Doc.Bookmarks.Current] = name;
     SyncMarkGroupBox();
-    Modified = true;
+    Doc.Modified = true;
 }
 
 void TMainForm::DeleteCurrentGroupClick()
 {
-    if (!Bookmarks.HasCurrent())
+    if (!Doc.Bookmarks.HasCurrent())
         return;
     if (Dialogs().MessageBox(QStringLiteral("Are you sure to delete?"), QStringLiteral("Confirm"), mbYesNo, mrNo,
                              miQuestion) != mrYes)
         return;
-    Bookmarks.DeleteGroup(Bookmarks.Current);
+    Doc.Bookmarks.DeleteGroup(Doc.Bookmarks.Current);
     SyncMarkGroupBox();
-    Modified = true;
+    Doc.Modified = true;
 }
 
 void TMainForm::DeleteAllClick()
 {
     SetActivity(QStringLiteral("Deleting marks..."));
-    Bookmarks.DeleteAll();
+    Doc.Bookmarks.DeleteAll();
     SyncMarkGroupBox();
-    Modified = true;
+    Doc.Modified = true;
 }
 
 void TMainForm::TabSetChange(int newTab, bool& allowChange)
 {
     allowChange = false;
-    if (newTab < 0 || !Bookmarks.HasCurrent() || newTab >= Bookmarks.MarkCount[Bookmarks.Current])
+    if (newTab < 0 || !Doc.Bookmarks.HasCurrent() || newTab >= Doc.Bookmarks.MarkCount[Doc.Bookmarks.Current])
         return;
-    Nodes().SetSelected(Bookmarks.Marks[Bookmarks.Current][newTab]);
+    Nodes().SetSelected(Doc.Bookmarks.Marks[Doc.Bookmarks.Current][newTab]);
     allowChange = true;
 }
 
 void TMainForm::MarkGroupChange(int index)
 {
-    Bookmarks.Current = index >= 0 && index < Bookmarks.GroupCount() ? index : -1;
+    Doc.Bookmarks.Current = index >= 0 && index < Doc.Bookmarks.GroupCount() ? index : -1;
     if (Note->isEnabled() && Note->isVisible())
         Note->setFocus();
 }
 
 void TMainForm::ResetBookmarks()
 {
-    Bookmarks.Reset();
+    Doc.Bookmarks.Reset();
     SyncMarkGroupBox();
     BookmarkBar.TabSet->SetTitles({});
 }
@@ -142,39 +142,39 @@ void TMainForm::SyncMarkGroupBox()
     for (int i = 0; i < BookmarkBar.MarkGroup->count(); ++i)
         items << BookmarkBar.MarkGroup->itemText(i);
     const QSignalBlocker block(BookmarkBar.MarkGroup);
-    if (items != Bookmarks.Groups) {
+    if (items != Doc.Bookmarks.Groups) {
         BookmarkBar.MarkGroup->clear();
-        BookmarkBar.MarkGroup->addItems(Bookmarks.Groups);
+        BookmarkBar.MarkGroup->addItems(Doc.Bookmarks.Groups);
     }
-    const int current = Bookmarks.HasCurrent() ? Bookmarks.Current : -1;
+    const int current = Doc.Bookmarks.HasCurrent() ? Doc.Bookmarks.Current : -1;
     if (BookmarkBar.MarkGroup->currentIndex() != current)
         BookmarkBar.MarkGroup->setCurrentIndex(current);
 }
 
 void TMainForm::RebuildBookmarkTabs()
 {
-    if (!Bookmarks.HasCurrent())
-        Bookmarks.Current = Bookmarks.GroupCount() > 0 ? 0 : -1;
+    if (!Doc.Bookmarks.HasCurrent())
+        Doc.Bookmarks.Current = Doc.Bookmarks.GroupCount() > 0 ? 0 : -1;
     SyncMarkGroupBox();
-    const bool has = Bookmarks.HasCurrent();
+    const bool has = Doc.Bookmarks.HasCurrent();
     SetEnabled({"RenameCurrentGroup", "DeleteCurrentGroup", "RenGroup", "DelGroup"}, has);
     QStringList titles;
     if (has) {
-        const int g = Bookmarks.Current;
-        for (int i = 0; i < Bookmarks.MarkCount[g]; ++i)
-            titles << (Bookmarks.Marks[g][i] ? Bookmarks.Marks[g][i]->Text() : QString());
+        const int g = Doc.Bookmarks.Current;
+        for (int i = 0; i < Doc.Bookmarks.MarkCount[g]; ++i)
+            titles << (Doc.Bookmarks.Marks[g][i] ? Doc.Bookmarks.Marks[g][i]->Text() : QString());
     }
     BookmarkBar.TabSet->SetTitles(titles);
 }
 
 void TMainForm::SyncBookmarkMark()
 {
-    if (!Bookmarks.HasCurrent()) {
+    if (!Doc.Bookmarks.HasCurrent()) {
         SetEnabled({"Mark", "Mark1"}, false);
         return;
     }
     SetEnabled({"Mark", "Mark1"}, true);
-    const int slot = Bookmarks.SlotOf(Bookmarks.Current, Nodes().Selected());
+    const int slot = Doc.Bookmarks.SlotOf(Doc.Bookmarks.Current, Nodes().Selected());
     BookmarkBar.TabSet->SetTabIndex(slot);
     SetChecked({"Mark", "Mark1"}, slot >= 0);
 }

@@ -63,7 +63,7 @@ void Import(TMainForm& f, int mode)
             if (f.ImportTreeClip(path, selected, mode)) {
                 if (mode == bmAddChild)
                     selected->Expand(false);
-                f.Modified = true;
+                f.Doc.Modified = true;
             } else {
                 Dialogs().ShowMessage(QStringLiteral("Bad file format or disk error!"));
             }
@@ -114,7 +114,7 @@ void Export(TMainForm& f, bool children)
     } else {
         branches.push_back(selected);
     }
-    TBranchContext ctx = f.ClipBranchContext();
+    TBranchContext ctx = f.Doc.BranchContext();
     if (!WriteTreeClipFile(name, branches, ctx))
         Dialogs().ShowMessage(QStringLiteral("Disk error!"));
     f.FocusTree();

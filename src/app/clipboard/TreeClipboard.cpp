@@ -59,21 +59,16 @@ TControlRows ClipboardControlRows()
     return rows;
 }
 
-TBranchContext TMainForm::ClipBranchContext()
-{
-    return DocumentContext().Branch;
-}
-
 bool TMainForm::InsertTreeClipFrom(QIODevice& device, TTreeNode* anchor, int mode)
 {
     if (!anchor)
         return false;
-    const TBranchContext ctx = ClipBranchContext();
+    const TBranchContext ctx = Doc.BranchContext();
     TTreeClip clip;
     const int level = anchor->Level() + (mode == bmAddChild ? 1 : 0);
     if (!ReadTreeClip(device, clip, ctx, level) || !InsertTreeClip(clip, anchor, mode))
         return false;
-    LastNodeID = std::max(LastNodeID, clip.LastNodeID);
+    Doc.AdoptLastNodeID(clip.LastNodeID);
     return true;
 }
 
@@ -105,7 +100,7 @@ void CutOrCopy(TMainForm& f, TClipWhat what, bool cut, const QString& activity, 
         for (int i = 0; i < selected->Count(); ++i)
             branches.push_back(selected->Item(i));
     }
-    TBranchContext ctx = f.ClipBranchContext();
+    TBranchContext ctx = f.Doc.BranchContext();
     const bool ok = WriteTreeClipboard(f.TreeClipFile, [&](QIODevice& device) { return WriteTreeClip(device, branches, ctx); });
     if (ok && cut) {
         // The tree selects a neighbour of the cut note by itself; the body swap follows it.
@@ -113,7 +108,7 @@ void CutOrCopy(TMainForm& f, TClipWhat what, bool cut, const QString& activity, 
             f.Nodes().Delete(selected);
         else
             selected->DeleteChildren();
-        f.Modified = true;
+        f.Doc.Modified = true;
     }
     if (cut)
         f.Nodes().EndUpdate();
@@ -139,7 +134,7 @@ void Paste(TMainForm& f, int mode)
     if (ok) {
         if (mode == bmAddChild)
             selected->Expand(false);
-        f.Modified = true;
+        f.Doc.Modified = true;
     }
     f.Nodes().EndUpdate();
     if (!ok)

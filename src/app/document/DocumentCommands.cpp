@@ -18,6 +18,18 @@ bool IsVersion1Name(const QString& path)
 {
     return path.endsWith(QLatin1String(".mt1"), Qt::CaseInsensitive);
 }
+
+// Marks a save as running for as long as it lives (its dialogs and messages included).
+class TSaveRunning {
+public:
+    explicit TSaveRunning(int& count) : FCount(count) { ++FCount; }
+    ~TSaveRunning() { --FCount; }
+    TSaveRunning(const TSaveRunning&) = delete;
+    TSaveRunning& operator=(const TSaveRunning&) = delete;
+
+private:
+    int& FCount;
+};
 } // namespace
 
 TControlRows DocumentControlRows()
@@ -71,14 +83,15 @@ void TMainForm::EmptyDocumentTree()
 void TMainForm::NewDocument()
 {
     EmptyDocumentTree();
-    LastNodeID = 0;
-    PasswordVerifier.clear();
+    Doc.LastNodeID = 0;
+    Doc.PasswordVerifier.clear();
+    DiskStamp = {};
 
     CreatedNote = new CNote;
-    CreatedNote->TitleFont = TreeFont;
-    CreatedNote->TitleColor = TreeFont.Color;
-    CreatedNote->TitleBackColor = TreeColor;
-    CreatedNote->ID = ++LastNodeID;
+    CreatedNote->TitleFont = Doc.TreeFont;
+    CreatedNote->TitleColor = Doc.TreeFont.Color;
+    CreatedNote->TitleBackColor = Doc.TreeColor;
+    CreatedNote->ID = ++Doc.LastNodeID;
     TTreeNode* root = Nodes().AddObject(nullptr, QStringLiteral("My Notes"), CreatedNote);
     CreatedNote = nullptr;
     Nodes().SetSelected(root);
@@ -109,24 +122,25 @@ QString TMainForm::ChooseSaveName(const QString& title)
 
 bool TMainForm::QuerySaveChanges()
 {
-    if (!Modified)
+    if (!Doc.Modified)
         return true;
+    const TSaveRunning saving(SavesRunning);
     const int answer = Dialogs().MessageBox(QStringLiteral("Save changes to file?"), AppTitle, mbYesNoCancel, mrYes, miQuestion);
     if (answer == mrCancel)
         return false;
     if (answer != mrYes)
         return true;
-    if (DocumentName != Untitled) {
-        if (!SaveDocument(DocumentName))
+    if (Doc.DocumentName != Untitled) {
+        if (!SaveDocument(Doc.DocumentName))
             return false;
-        Modified = false;
+        Doc.Modified = false;
         return true;
     }
     const QString name = ChooseSaveName(QStringLiteral("Save To File"));
     if (name.isEmpty() || !SaveDocument(name))
         return false;
-    DocumentName = name;
-    Modified = false;
+    Doc.DocumentName = name;
+    Doc.Modified = false;
     return true;
 }
 
@@ -161,19 +175,19 @@ void TMainForm::OpenDocument(const QString& path)
     TCommandScope scope(this);
     SetActivity(QStringLiteral("Loading file..."));
     if (LoadDocument(path)) {
-        DocumentName = path;
-        AddRecentFile(DocumentName);
-        Modified = false;
+        Doc.DocumentName = path;
+        AddRecentFile(Doc.DocumentName);
+        Doc.Modified = false;
         return;
     }
     // Never left without a document: the previous one again, else a new one.
-    if (DocumentName != Untitled && LoadDocument(DocumentName)) {
-        Modified = false;
+    if (Doc.DocumentName != Untitled && LoadDocument(Doc.DocumentName)) {
+        Doc.Modified = false;
         return;
     }
     NewDocument();
-    DocumentName = Untitled;
-    Modified = false;
+    Doc.DocumentName = Untitled;
+    Doc.Modified = false;
 }
 
 void TMainForm::NewClick()
@@ -183,8 +197,8 @@ void TMainForm::NewClick()
         return;
     SetActivity(QStringLiteral("Creating new file..."));
     NewDocument();
-    DocumentName = Untitled;
-    Modified = false;
+    Doc.DocumentName = Untitled;
+    Doc.Modified = false;
 }
 
 void TMainForm::OpenClick()
@@ -208,20 +222,21 @@ void TMainForm::OpenClick()
 
 void TMainForm::SaveClick()
 {
-    if (!Modified)
+    if (!Doc.Modified)
         return;
     TCommandScope scope(this);
-    if (DocumentName != Untitled) {
+    const TSaveRunning saving(SavesRunning);
+    if (Doc.DocumentName != Untitled) {
         SetActivity(QStringLiteral("Saving file..."));
-        if (IsVersion1Name(DocumentName) &&
+        if (IsVersion1Name(Doc.DocumentName) &&
             Dialogs().MessageBox(QStringLiteral("File will be saved in 2.0 format, change the file extension to .mt2?"),
                                  AppTitle, mbYesNo, mrYes, miQuestion) == mrYes) {
-            DocumentName.chop(1);
-            DocumentName += QLatin1Char('2');
-            SetRecentFilePath(0, DocumentName);
+            Doc.DocumentName.chop(1);
+            Doc.DocumentName += QLatin1Char('2');
+            SetRecentFilePath(0, Doc.DocumentName);
         }
-        if (SaveDocument(DocumentName))
-            Modified = false;
+        if (SaveDocument(Doc.DocumentName))
+            Doc.Modified = false;
         return;
     }
     const QString name = ChooseSaveName(QStringLiteral("Save To File"));
@@ -229,23 +244,24 @@ void TMainForm::SaveClick()
         return;
     SetActivity(QStringLiteral("Saving file..."));
     if (SaveDocument(name)) {
-        DocumentName = name;
-        SetRecentFilePath(0, DocumentName);
-        Modified = false;
+        Doc.DocumentName = name;
+        SetRecentFilePath(0, Doc.DocumentName);
+        Doc.Modified = false;
     }
 }
 
 void TMainForm::SaveAsClick()
 {
     TCommandScope scope(this);
+    const TSaveRunning saving(SavesRunning);
     const QString name = ChooseSaveName(QStringLiteral("Save As File"));
     if (name.isEmpty())
         return;
     SetActivity(QStringLiteral("Saving file..."));
     if (SaveDocument(name)) {
-        DocumentName = name;
-        SetRecentFilePath(0, DocumentName);   // overwritten, not moved down
-        Modified = false;
+        Doc.DocumentName = name;
+        SetRecentFilePath(0, Doc.DocumentName);   // overwritten, not moved down
+        Doc.Modified = false;
     }
 }
 

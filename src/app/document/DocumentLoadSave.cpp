@@ -13,35 +13,25 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTextDocument>
 
-TDocumentContext TMainForm::DocumentContext()
+TDocumentHooks TMainForm::DocumentHooks()
 {
-    TDocumentContext ctx;
-    ctx.Branch.Nodes = &Nodes();
-    ctx.Branch.Compressor = Compressor.get();
-    ctx.Branch.CompressionEnabled = CompressionEnabled;
-    ctx.Branch.LastNodeID = LastNodeID;
-    ctx.Branch.TreeFont = TreeFont;
-    ctx.Branch.TreeColor = TreeColor;
-    ctx.NoteFont = NoteFont;
-    ctx.NoteColor = NoteColor;
-    ctx.Bookmarks = &Bookmarks;
-    ctx.PasswordVerifier = PasswordVerifier;
-    ctx.AskPassword = [](const QString& prompt) { return AskPassword(prompt); };
-    ctx.OnPasswordAccepted = [this] { DisableUserInterface(); };
-    return ctx;
+    TDocumentHooks hooks;
+    hooks.AskPassword = [](const QString& prompt) { return AskPassword(prompt); };
+    hooks.OnPasswordAccepted = [this] { DisableUserInterface(); };
+    return hooks;
 }
 
 bool TMainForm::LoadDocument(const QString& path)
 {
     TCommandScope scope(this);
     DisableUserInterface();
-    TDocumentContext ctx = DocumentContext();
-    ctx.Path = path;
-    ctx.Version = DocumentVersionFromPath(path);
+    TDocumentHooks hooks = DocumentHooks();
+    int version = DocumentVersionFromPath(path);
     bool treeReplaced = false;
-    ctx.OnReplaceTree = [&] {
+    hooks.OnReplaceTree = [&] {
         Nodes().BeginUpdate();
         treeReplaced = true;
         EmptyDocumentTree();
@@ -51,21 +41,12 @@ bool TMainForm::LoadDocument(const QString& path)
     QFile file;
     TReadResult result = TReadResult::Failed;
     if (OpenUserFile(file, path))
-        result = ReadDocument(file, ctx);
+        result = ReadDocument(file, Doc, version, path, hooks);
     file.close();
 
     // What the header gave is kept even when the rest failed; the caller restores a document.
-    LastNodeID = std::max(LastNodeID, ctx.Branch.LastNodeID);
-    if (result != TReadResult::WrongPassword) {
-        PasswordVerifier = ctx.PasswordVerifier;
-        if (ctx.Version == 2) {
-            TreeFont = ctx.Branch.TreeFont;
-            TreeColor = ctx.Branch.TreeColor;
-            NoteFont = ctx.NoteFont;
-            NoteColor = ctx.NoteColor;
-            ApplyTreeAndNoteFonts();
-        }
-    }
+    if (result != TReadResult::WrongPassword && version == 2)
+        ApplyTreeAndNoteFonts();
     if (treeReplaced) {
         if (TTreeNode* first = Nodes().GetFirstNode())
             Nodes().SetSelected(first);
@@ -73,6 +54,7 @@ bool TMainForm::LoadDocument(const QString& path)
     }
     switch (result) {
     case TReadResult::Ok:
+        DiskStamp = StampOfFile(path);
         return true;
     case TReadResult::WrongPassword:
         Dialogs().ShowMessage(QStringLiteral("Error Password"));
@@ -92,12 +74,32 @@ bool TMainForm::SaveDocument(const QString& path)
     // caret stay as they are.
     StoreNoteBody(SelectedNote());
     Note->StreamFormat = sfRichText;
-    TDocumentContext ctx = DocumentContext();
-    ctx.Path = path;
-    const bool ok = SafeSaveFile(path, [&](QIODevice& device) { return WriteDocument(device, ctx); });
-    if (!ok) {
-        Dialogs().ShowMessage(QStringLiteral("Error when saving file"));
+    TSaveOptions options;
+    if (DiskStamp.Known() && DiskStamp.Path == path)
+        options.Expected = &DiskStamp;
+    options.ConfirmOverwrite = [] {
+        return Dialogs().MessageBox(QStringLiteral("The file was changed by another program. Overwrite it?"), AppTitle,
+                                    mbYesNo, mrNo, miWarning) == mrYes;
+    };
+    const TSaveOutcome outcome = SafeSave(path, [&](QIODevice& device) { return WriteDocument(device, Doc); }, options);
+    switch (outcome.Result) {
+    case TSaveResult::Declined:
+        return false;   // the user keeps both versions: nothing was written
+    case TSaveResult::Failed:
+        if (outcome.KeptCopy.isEmpty())
+            Dialogs().ShowMessage(QStringLiteral("Error when saving file"));
+        else
+            Dialogs().ShowMessage(QStringLiteral("Error when saving file\nThe previous version is kept in \"%1\".")
+                                      .arg(outcome.KeptCopy));
         return false;
+    case TSaveResult::Saved:
+        break;
     }
+    DiskStamp = outcome.Written;
+    if (!outcome.KeptCopy.isEmpty())
+        ShowNotice(QStringLiteral("Saved. The previous version is kept in \"%1\".").arg(outcome.KeptCopy));
+    else if (outcome.BackupStale)
+        ShowNotice(QStringLiteral("Saved, but the backup \"%1.bak\" could not be renewed: it holds an older version.")
+                       .arg(QFileInfo(path).fileName()));
     return true;
 }

@@ -39,9 +39,9 @@ TControlRows PasswordAutoSaveRows()
 
 void TMainForm::SetPasswordClick()
 {
-    if (!PasswordVerifier.isEmpty()) {
+    if (!Doc.PasswordVerifier.isEmpty()) {
         QString old = AskPassword(QStringLiteral("Enter the old password:"));
-        const bool matches = PasswordMatches(PasswordVerifier, old);
+        const bool matches = PasswordMatches(Doc.PasswordVerifier, old);
         Wipe(old);
         if (!matches) {
             Dialogs().ShowMessage(QStringLiteral("Wrong Password !"));
@@ -51,11 +51,11 @@ void TMainForm::SetPasswordClick()
     QString fresh = AskPassword(QStringLiteral("Enter a new password:"));
     if (fresh.isEmpty()) {
         // No new password: the old one may go, but only when the user says so.
-        if (!PasswordVerifier.isEmpty() &&
+        if (!Doc.PasswordVerifier.isEmpty() &&
             Dialogs().MessageBox(QStringLiteral("Remove the password of this document?"), AppTitle, mbYesNo, mrNo,
                                  miQuestion) == mrYes) {
-            PasswordVerifier.clear();
-            Modified = true;
+            Doc.PasswordVerifier.clear();
+            Doc.Modified = true;
             Dialogs().ShowMessage(QStringLiteral("Password Removed."));
         }
         return;
@@ -82,15 +82,15 @@ void TMainForm::SetPasswordClick()
         return;
     }
     Wipe(fresh);
-    PasswordVerifier = verifier;
-    Modified = true;
+    Doc.PasswordVerifier = verifier;
+    Doc.Modified = true;
     Dialogs().ShowMessage(QStringLiteral("Password Changed."));
 }
 
 void TMainForm::EnableDataCompressionClick()
 {
     // The next note body written follows; the idle refresh sets the menu check.
-    CompressionEnabled = !CompressionEnabled;
+    Doc.CompressionEnabled = !Doc.CompressionEnabled;
 }
 
 void TMainForm::SetAutoSaveIntervalClick()

@@ -5,6 +5,7 @@
 #include "app/LastResort.h"
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/ui/ColorButton.h"
+#include "app/editor/EditBar.h"
 
 #include <QAction>
 #include <QActionGroup>

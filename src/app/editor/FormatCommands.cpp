@@ -7,6 +7,7 @@
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/ui/ColorButton.h"
 #include "platform/ui/Dialogs.h"
+#include "app/editor/EditBar.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -139,7 +140,7 @@ void TMainForm::SelectFontClick()
                 style = (FontDialogFont.Style & bit) ? (style | bit) : (style & ~bit);
             a.SetStyle(style);
         }
-        Modified = true;
+        Doc.Modified = true;
     }
     FocusNote();
 }
@@ -152,7 +153,7 @@ void TMainForm::FontNameChange()
     if (index < 0)
         return;
     Note->SelAttributes().SetName(FontName->itemText(index));
-    Modified = true;
+    Doc.Modified = true;
     FocusNote();
 }
 
@@ -217,7 +218,7 @@ namespace {
 void TakeColor(TMainForm* f, bool back, TColor color)
 {
     back ? f->Note->SelAttributes().SetBackColor(color) : f->Note->SelAttributes().SetColor(color);
-    f->Modified = true;
+    f->Doc.Modified = true;
     f->FocusNote();
 }
 } // namespace

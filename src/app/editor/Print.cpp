@@ -6,6 +6,7 @@
 #include "platform/tree/TMirTree.h"
 #include "platform/tree/TTreeNode.h"
 #include "platform/ui/Dialogs.h"
+#include "app/editor/Printing.h"
 
 #include <QPainter>
 #include <QPrinter>

@@ -27,7 +27,7 @@ void TMainForm::TimeStampClick()
     if (intoTitle) {
         if (TTreeNode* node = Nodes().Selected()) {
             node->SetText(stamp);
-            Modified = true;
+            Doc.Modified = true;
         }
         return;
     }

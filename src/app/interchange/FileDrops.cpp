@@ -39,7 +39,7 @@ void TMainForm::TreeDropFileTargetDrop()
         const bool imported = node && ImportTreeClip(path, node, bmAddChild);
         if (imported) {
             node->Expand(false);
-            Modified = true;
+            Doc.Modified = true;
         }
         Nodes().EndUpdate();
         if (!imported)

@@ -9,6 +9,7 @@
 #include "platform/richedit/PlainTextCodec.h"
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/ui/Dialogs.h"
+#include "app/interchange/NoteInterchange.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -97,7 +98,7 @@ void TMainForm::MarkNoteLoaded()
     // A whole-note load from a file is an edit of the note: it is stored and the document is
     // modified.
     Note->document()->setModified(true);
-    Modified = true;
+    Doc.Modified = true;
 }
 
 void TMainForm::LoadFromFileClick()

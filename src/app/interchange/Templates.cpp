@@ -148,7 +148,7 @@ void TMainForm::ApplyTemplateClick()
                 Note->SetSelText(block);
                 Note->SetSelLength(0);
             }
-            Modified = true;
+            Doc.Modified = true;
         }
     } catch (const std::exception&) {
         AllowProtectChange = false;

@@ -9,6 +9,7 @@
 #include "platform/tree/TTreeNode.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FindDialogs.h"
+#include "app/search/SearchState.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -169,7 +170,7 @@ void TMainForm::ReplaceDialogReplace()
     const QString selected = Note->SelText();
     if (options.MatchCase ? selected == findText : Lower(selected) == Lower(findText)) {
         Note->SetSelText(replaceText);
-        Modified = true;
+        Doc.Modified = true;
     }
     if (SearchNotes(findText, Nodes().Selected(), options)) {
         Searching = false;

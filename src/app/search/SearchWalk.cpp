@@ -18,6 +18,7 @@
 #include "platform/tree/TMirTree.h"
 #include "platform/tree/TTreeNode.h"
 #include "platform/ui/IdleDriver.h"
+#include "app/search/SearchState.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -227,7 +228,7 @@ void TMainForm::ReplaceAllOnwards(const QString& text, const QString& replacemen
     };
     for (;;) {
         Note->SetSelText(replacement);
-        Modified = true;
+        Doc.Modified = true;
         const int hit = Note->FindText(text, Note->SelStart() + Note->SelLength(), -1, options.MatchCase,
                                        options.WholeWord);
         if (hit < 0)
@@ -257,7 +258,7 @@ void TMainForm::ReplaceAllOnwards(const QString& text, const QString& replacemen
                 richedit::ReplaceSelection(c, replacement);
                 changed = true;
             }
-            Modified = true;
+            Doc.Modified = true;
             hit = richedit::FindInDocument(body, text, c.selectionEnd(), -1, options.MatchCase, options.WholeWord);
             if (hit < 0)
                 break;

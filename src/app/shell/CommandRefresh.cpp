@@ -7,6 +7,7 @@
 #include "platform/tree/TMirTree.h"
 #include "platform/tree/TTreeNode.h"
 #include "platform/ui/ColorButton.h"
+#include "app/editor/EditBar.h"
 
 #include <QAbstractItemView>
 #include <QAction>

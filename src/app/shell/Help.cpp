@@ -6,6 +6,7 @@
 #include "app/shell/TipForm.h"
 #include "platform/shell/HelpViewer.h"
 #include "platform/ui/Dialogs.h"
+#include "app/shell/HelpState.h"
 
 #include <QAction>
 #include <QCheckBox>

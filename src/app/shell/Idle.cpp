@@ -7,6 +7,7 @@
 #include "platform/tree/TMirTree.h"
 #include "platform/ui/IdleDriver.h"
 #include "platform/ui/TTimer.h"
+#include "app/shell/StatusNotice.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -121,12 +122,14 @@ void TMainForm::EnableUserInterface()
 
 void TMainForm::UpdateTitleAndRecentFiles()
 {
-    const QString caption = AppTitle + QStringLiteral(" - [ ") + DocumentName +
-                            (Modified ? QStringLiteral(" *]") : QStringLiteral(" ]"));
+    const QString caption = AppTitle + QStringLiteral(" - [ ") + Doc.DocumentName +
+                            (Doc.Modified ? QStringLiteral(" *]") : QStringLiteral(" ]"));
     if (windowTitle() != caption)
         setWindowTitle(caption);
-    SetEnabled({"Save", "Save1"}, Modified);
-    Timer->SetEnabled(Modified);
+    SetEnabled({"Save", "Save1"}, Doc.Modified);
+    // Passes inside a save's own dialogs leave the timer off: the next attempt is one full
+    // interval after the save has returned.
+    Timer->SetEnabled(Doc.Modified && SavesRunning == 0);
 
     SetVisible(RecentFile[0], false);
     // Entries whose file has gone are dropped; the ones below move up.
@@ -195,5 +198,5 @@ void TMainForm::UpdateViewState()
     setCaptionColor(TreeGroup, treeFocus);
     setCaptionColor(NoteGroup, Note->hasFocus());
     SetChecked({"ChangeAttrWithChildren", "ChangeAttrWithChildren1", "ChangeAttrWithChildren2"}, ChangeWithChildren);
-    SetChecked({"EnableDataCompression"}, CompressionEnabled);
+    SetChecked({"EnableDataCompression"}, Doc.CompressionEnabled);
 }

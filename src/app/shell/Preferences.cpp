@@ -10,6 +10,7 @@
 #include "platform/ui/DirectoryEdit.h"
 #include "platform/ui/TTimer.h"
 #include "platform/ui/UpDownEdit.h"
+#include "app/shell/HelpState.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -35,16 +36,16 @@ void TMainForm::FillOptionsForm(TOptionsForm& form)
     form.ShowLines->setChecked(Tree->ShowLines());
     // The text, not the spin buttons' position: an indent past their range is shown as it is.
     form.Indent->SetText(QString::number(Tree->Indent()));
-    form.FontDialog1Font = TreeFont;
-    form.ColorDialog1Color = TreeColor;
+    form.FontDialog1Font = Doc.TreeFont;
+    form.ColorDialog1Color = Doc.TreeColor;
     form.AutoURLDetect->setChecked(Note->AutoURLDetect());
     form.DisableLinks->setChecked(LinksDisabled);
     form.WordWrap->setChecked(Note->lineWrapMode() != QTextEdit::NoWrap);
     form.PrintWithTitle->setChecked(PrintTitleEnabled);
-    form.FontDialog2Font = NoteFont;
-    form.ColorDialog2Color = NoteColor;
+    form.FontDialog2Font = Doc.NoteFont;
+    form.ColorDialog2Color = Doc.NoteColor;
     form.SaveInterval->SetText(QString::number(Timer->Interval() / 60000));
-    form.DataCompression->setChecked(CompressionEnabled);
+    form.DataCompression->setChecked(Doc.CompressionEnabled);
     const QAction* autoSwitch = Control(QStringLiteral("AutoSwitchToolbar"));
     form.AutoSwitch->setChecked(autoSwitch && autoSwitch->isChecked());
     form.TemplatePath->SetText(TemplateDir);
@@ -64,8 +65,8 @@ void TMainForm::ApplyOptionsForm(const TOptionsForm& form)
     LinksDisabled = form.DisableLinks->isChecked();
     Note->setLineWrapMode(form.WordWrap->isChecked() ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
 
-    NoteFont = form.FontDialog2Font;
-    NoteColor = form.ColorDialog2Color;
+    Doc.NoteFont = form.FontDialog2Font;
+    Doc.NoteColor = form.ColorDialog2Color;
     ApplyTreeAndNoteFonts();
 
     // Notes on the old tree defaults follow the new ones; the tree's own font loses its style.
@@ -73,8 +74,8 @@ void TMainForm::ApplyOptionsForm(const TOptionsForm& form)
     if (TTreeNode* root = Nodes().GetFirstNode()) {
         ApplyTreeDefaults(root, treeFont.Name, treeFont.Size, treeFont.Color, form.ColorDialog1Color);
     } else {
-        TreeFont = TFontValue{treeFont.Name, treeFont.Size, 0, treeFont.Color};
-        TreeColor = form.ColorDialog1Color;
+        Doc.TreeFont = TFontValue{treeFont.Name, treeFont.Size, 0, treeFont.Color};
+        Doc.TreeColor = form.ColorDialog1Color;
         ApplyTreeAndNoteFonts();
     }
 
@@ -83,9 +84,9 @@ void TMainForm::ApplyOptionsForm(const TOptionsForm& form)
     if (Timer->Interval() != interval)
         Timer->SetInterval(interval);   // 0: auto-save off
 
-    CompressionEnabled = form.DataCompression->isChecked();
-    if (QAction* a = Control(QStringLiteral("EnableDataCompression")); a && a->isChecked() != CompressionEnabled)
-        a->setChecked(CompressionEnabled);
+    Doc.CompressionEnabled = form.DataCompression->isChecked();
+    if (QAction* a = Control(QStringLiteral("EnableDataCompression")); a && a->isChecked() != Doc.CompressionEnabled)
+        a->setChecked(Doc.CompressionEnabled);
     if (QAction* a = Control(QStringLiteral("AutoSwitchToolbar")); a && a->isChecked() != form.AutoSwitch->isChecked())
         a->setChecked(form.AutoSwitch->isChecked());
     TemplateDir = form.TemplatePath->Text();
@@ -108,5 +109,5 @@ void TMainForm::PreferenceClick()
     if (result == QDialog::Accepted)
         ApplyOptionsForm(form);
     RefreshTemplateList();   // the template folder may have changed
-    Modified = true;
+    Doc.Modified = true;
 }

@@ -9,6 +9,9 @@
 #include "platform/tree/TMirTree.h"
 #include "platform/ui/TTimer.h"
 #include "platform/ui/WindowPlacement.h"
+#include "app/shell/SettingsValues.h"
+#include "app/shell/HelpState.h"
+#include "app/bookmarks/BookmarkBar.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -139,7 +142,7 @@ void TMainForm::LoadSettings()
     check("ViewStatusBar", reg.ReadBool(QStringLiteral("View StatusBar"), true));
     check("ViewBookmarkBar", reg.ReadBool(QStringLiteral("View BookmarkBar"), true));
     ChangeWithChildren = reg.ReadBool(QStringLiteral("Change With Children"), false);
-    CompressionEnabled = reg.ReadBool(QStringLiteral("Enable Data Compression"), true);
+    Doc.CompressionEnabled = reg.ReadBool(QStringLiteral("Enable Data Compression"), true);
     check("AutoSwitchToolbar", reg.ReadBool(QStringLiteral("Auto Switch Toolbar"), true));
     AutoMinimize = reg.ReadBool(QStringLiteral("Auto Minimize At Startup"), true);
 
@@ -162,8 +165,8 @@ void TMainForm::LoadSettings()
     LinksDisabled = reg.ReadBool(QStringLiteral("Disable Links"), false);
     PrintTitleEnabled = reg.ReadBool(QStringLiteral("Print With Title"), true);
 
-    ReadFontValues(reg, QStringLiteral("Note"), NoteFont, NoteColor);
-    ReadFontValues(reg, QStringLiteral("Tree"), TreeFont, TreeColor);
+    ReadFontValues(reg, QStringLiteral("Note"), Doc.NoteFont, Doc.NoteColor);
+    ReadFontValues(reg, QStringLiteral("Tree"), Doc.TreeFont, Doc.TreeColor);
     ApplyTreeAndNoteFonts();
 
     Tree->SetShowLines(reg.ReadBool(QStringLiteral("Show Lines"), true));
@@ -200,7 +203,7 @@ void TMainForm::SaveSettings()
         return a && a->isChecked();
     };
     reg.WriteBool(QStringLiteral("Change With Children"), ChangeWithChildren);
-    reg.WriteBool(QStringLiteral("Enable Data Compression"), CompressionEnabled);
+    reg.WriteBool(QStringLiteral("Enable Data Compression"), Doc.CompressionEnabled);
     reg.WriteBool(QStringLiteral("Auto Switch Toolbar"), checked("AutoSwitchToolbar"));
     reg.WriteBool(QStringLiteral("View ToolBar"), checked("ViewToolBar"));
     reg.WriteBool(QStringLiteral("View EditBar"), checked("ViewEditBar"));
@@ -218,8 +221,8 @@ void TMainForm::SaveSettings()
     reg.WriteBool(QStringLiteral("Disable Links"), LinksDisabled);
     reg.WriteBool(QStringLiteral("Print With Title"), PrintTitleEnabled);
 
-    WriteFontValues(reg, QStringLiteral("Note"), NoteFont, NoteColor);
-    WriteFontValues(reg, QStringLiteral("Tree"), TreeFont, TreeColor);
+    WriteFontValues(reg, QStringLiteral("Note"), Doc.NoteFont, Doc.NoteColor);
+    WriteFontValues(reg, QStringLiteral("Tree"), Doc.TreeFont, Doc.TreeColor);
 
     reg.WriteBool(QStringLiteral("Show Lines"), Tree->ShowLines());
     reg.WriteBool(QStringLiteral("Show Root"), Tree->rootIsDecorated());

@@ -12,6 +12,7 @@
 #include "platform/ui/IdleDriver.h"
 #include "app/LastResort.h"
 #include "app/ResourcePaths.h"
+#include "app/shell/HelpState.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,17 +26,17 @@
 
 void TMainForm::ApplyTreeAndNoteFonts()
 {
-    QFont treeFont = TreeFont.ToQFont();
+    QFont treeFont = Doc.TreeFont.ToQFont();
     if (Tree->font() != treeFont)
         Tree->setFont(treeFont);
     QPalette tp = Tree->palette();
-    tp.setColor(QPalette::Base, ColorToQColor(TreeColor, QApplication::palette()));
-    tp.setColor(QPalette::Text, ColorToQColor(TreeFont.Color, QApplication::palette()));
+    tp.setColor(QPalette::Base, ColorToQColor(Doc.TreeColor, QApplication::palette()));
+    tp.setColor(QPalette::Text, ColorToQColor(Doc.TreeFont.Color, QApplication::palette()));
     Tree->setPalette(tp);
 
-    Note->setFont(NoteFont.ToQFont());
-    Note->SetDefaultTextColor(NoteFont.Color);
-    Note->SetBackgroundColor(NoteColor);
+    Note->setFont(Doc.NoteFont.ToQFont());
+    Note->SetDefaultTextColor(Doc.NoteFont.Color);
+    Note->SetBackgroundColor(Doc.NoteColor);
 }
 
 void TMainForm::InitNoteEditor()
@@ -55,20 +56,19 @@ void TMainForm::FormCreate()
     LoadingNote = UpdatingControls = AllowProtectChange = AutoSavePending = UpdatingTreeColors = false;
     FirstPaint = true;
     // The fonts the settings give when none are stored yet.
-    TreeFont = TFontValue{QStringLiteral("Arial"), 12, 0, clBlack};
-    TreeColor = clWindow;
-    NoteFont = TFontValue{QStringLiteral("Arial"), 12, 0, clBlack};
-    NoteColor = clWindow;
+    Doc.TreeFont = TFontValue{QStringLiteral("Arial"), 12, 0, clBlack};
+    Doc.TreeColor = clWindow;
+    Doc.NoteFont = TFontValue{QStringLiteral("Arial"), 12, 0, clBlack};
+    Doc.NoteColor = clWindow;
     ApplyTreeAndNoteFonts();
     DocumentOpenFilter = QStringLiteral("Mirtanel 2000 File(*.MT2)|*.MT2|Mirtanel V1 File(*.MT1)|*.MT1");
     DocumentSaveFilter = QStringLiteral("Mirtanel 2000 File(*.MT2)|*.MT2");
     TreeClipFilter = QStringLiteral("Mirtanel Tree Clip File(*.MC2)|*.MC2");
     Searching = false;
-    Modified = false;
-    DocumentName.clear();
+    Doc.Modified = false;
+    Doc.DocumentName.clear();
     ExeDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
-    Compressor = std::make_unique<TZlib>();
-    Compressor->OnPump = [this] { PumpEvents(); };
+    Doc.Compressor.OnPump = [this] { PumpEvents(); };
     InitNoteEditor();
     CreateConverterLists();
     Help.HelpDir = ResourcePath(QStringLiteral("help"));
@@ -78,8 +78,8 @@ void TMainForm::FormCreate()
     bool opened = false;
     const QString& commandLine = Startup.CommandLine;
     if (!commandLine.isEmpty() && QFileInfo(commandLine).isFile() && LoadDocument(commandLine)) {
-        DocumentName = commandLine;
-        AddRecentFile(DocumentName);
+        Doc.DocumentName = commandLine;
+        AddRecentFile(Doc.DocumentName);
         opened = true;
     }
     if (!opened) {
@@ -87,15 +87,15 @@ void TMainForm::FormCreate()
         const QString recent = RecentFilePath(0);
         if (!recent.isEmpty() && recent != QLatin1String("Untitled") && QFileInfo(recent).isFile() &&
             LoadDocument(recent)) {
-            DocumentName = recent;
+            Doc.DocumentName = recent;
             opened = true;
         }
     }
     if (!opened) {
         NewDocument();
-        DocumentName = QStringLiteral("Untitled");
+        Doc.DocumentName = QStringLiteral("Untitled");
     }
-    Modified = false;
+    Doc.Modified = false;
 
     // The notes clipboard lives in the user's private runtime folder, never in a shared one.
     TreeClipFile = TreeClipboardPath();

@@ -7,6 +7,8 @@
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/tree/TMirTree.h"
 #include "platform/tree/TTreeNode.h"
+#include "app/tree/NoteDrag.h"
+#include "app/search/SearchState.h"
 
 #include <QBuffer>
 #include <QTextDocument>
@@ -71,13 +73,7 @@ void TMainForm::TreeDeletion(TTreeNode* node)
         Drag.Node = nullptr;
     if (Search.ResultForm)
         Search.ResultForm->NodeDeleted(node);
-    CNote* note = NoteOf(node);
-    if (!note)
-        return;
-    if (note->Marked)
-        Bookmarks.RemoveNode(node);
-    node->SetData(nullptr);
-    delete note;
+    Doc.ReleaseNote(node);
 }
 
 QString TMainForm::StorableTitle(const QString& text)
@@ -92,7 +88,7 @@ QString TMainForm::StorableTitle(const QString& text)
 void TMainForm::TreeEdited(TTreeNode*, QString& text)
 {
     text = StorableTitle(text);
-    Modified = true;
+    Doc.Modified = true;
 }
 
 TTreeNode* TMainForm::FindNodeByID(std::int32_t id, TTreeNode* start) const
@@ -119,9 +115,9 @@ TTreeNode* TMainForm::FindNodeByID(std::int32_t id, TTreeNode* start) const
 void TMainForm::NoteChange()
 {
     // Attribute-only changes arrive here too, so formatting marks the document modified.
-    if (Searching || LoadingNote || Modified)
+    if (Searching || LoadingNote || Doc.Modified)
         return;
-    Modified = true;
+    Doc.Modified = true;
 }
 
 void TMainForm::NoteProtectChange(int, int, bool& allow)

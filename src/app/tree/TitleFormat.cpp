@@ -8,6 +8,7 @@
 #include "platform/ui/ColorButton.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FontNames.h"
+#include "app/tree/TitleBar.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -195,7 +196,7 @@ namespace {
 void TitleChanged(TMainForm* f, bool focusTree)
 {
     f->RedrawTitles();
-    f->Modified = true;
+    f->Doc.Modified = true;
     if (focusTree)
         f->FocusTree();
 }
@@ -254,13 +255,13 @@ void TMainForm::TreeFontBackColorColorChange()
 void TMainForm::TreeFontColorMouseUp(Qt::MouseButton button)
 {
     if (button == Qt::RightButton)
-        SetTitleColor(TreeFont.Color, false, true);
+        SetTitleColor(Doc.TreeFont.Color, false, true);
 }
 
 void TMainForm::TreeFontBackColorMouseUp(Qt::MouseButton button)
 {
     if (button == Qt::RightButton)
-        SetTitleColor(TreeColor, true, true);
+        SetTitleColor(Doc.TreeColor, true, true);
 }
 
 void TMainForm::ChooseTitleColor(bool back)
@@ -306,7 +307,7 @@ void TMainForm::SelectTreeFontClick()
         SetBranchFontName(node, font.Name);
     }
     RedrawTitles();
-    Modified = true;
+    Doc.Modified = true;
 }
 
 void TMainForm::ChangeAttrWithChildrenClick() { ChangeWithChildren = !ChangeWithChildren; }
@@ -316,8 +317,8 @@ void TMainForm::ChangeAttrWithChildrenClick() { ChangeWithChildren = !ChangeWith
 void TMainForm::ApplyTreeDefaults(TTreeNode* node, const QString& fontName, int size, TColor fontColor, TColor backColor)
 {
     // Every note is compared with the old defaults, which change only at the very end.
-    const TFontValue old = TreeFont;
-    const TColor oldBack = TreeColor;
+    const TFontValue old = Doc.TreeFont;
+    const TColor oldBack = Doc.TreeColor;
     ForBranch(node, [&](CNote* note) {
         if (note->TitleColor == old.Color)
             note->TitleColor = fontColor;
@@ -327,11 +328,11 @@ void TMainForm::ApplyTreeDefaults(TTreeNode* node, const QString& fontName, int 
             note->TitleFont.Name = fontName;
     });
     if (node && node == Nodes().GetFirstNode()) {
-        TreeFont.Name = fontName;
-        TreeFont.Size = size;
-        TreeFont.Style = 0;
-        TreeFont.Color = fontColor;
-        TreeColor = backColor;
+        Doc.TreeFont.Name = fontName;
+        Doc.TreeFont.Size = size;
+        Doc.TreeFont.Style = 0;
+        Doc.TreeFont.Color = fontColor;
+        Doc.TreeColor = backColor;
         ApplyTreeAndNoteFonts();
     }
     RedrawTitles();

@@ -183,7 +183,7 @@ void AddNote(TMainForm& f, TAddKind kind)
         f.CreatedNote->TitleColor = from->TitleColor;
         f.CreatedNote->TitleBackColor = from->TitleBackColor;
     }
-    f.CreatedNote->ID = NewNoteID(f.LastNodeID, nodes);
+    f.CreatedNote->ID = NewNoteID(f.Doc.LastNodeID, nodes);
     const QString title = QStringLiteral("New Note");
     TTreeNode* node = nullptr;
     switch (kind) {
@@ -204,7 +204,7 @@ void AddNote(TMainForm& f, TAddKind kind)
     f.CreatedNote = nullptr;
     nodes.SetSelected(node);
     nodes.EndUpdate();
-    f.Modified = true;
+    f.Doc.Modified = true;
     if (f.FocusTree())
         node->EditText();
 }
@@ -283,7 +283,7 @@ void MoveSelected(TMainForm& f, const QString& activity, TTreeNode* destination,
     selected->MoveTo(destination, mode);
     f.RestoreExpandedStates(selected);
     f.Nodes().EndUpdate();
-    f.Modified = true;
+    f.Doc.Modified = true;
     f.FocusTree();
 }
 
@@ -352,7 +352,7 @@ void DeleteAfterConfirm(TMainForm& f, const QString& question, Delete deleteNote
     f.Nodes().BeginUpdate();
     deleteNotes();
     f.Nodes().EndUpdate();
-    f.Modified = true;
+    f.Doc.Modified = true;
     f.FocusTree();
     f.HideResultForm();   // its rows may point at the notes just deleted
 }
@@ -407,7 +407,7 @@ void TMainForm::PasteTitleClick()
     FocusTree();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     selected->SetText(StorableTitle(data && data->hasText() ? data->text() : QString()));
-    Modified = true;
+    Doc.Modified = true;
 }
 
 void TMainForm::TreeDblClick()

@@ -5,6 +5,8 @@
 #include "document/CNote.h"
 #include "platform/tree/TMirTree.h"
 #include "platform/tree/TTreeNode.h"
+#include "app/tree/NoteDrag.h"
+#include "app/interchange/Templates.h"
 
 #include <QMimeData>
 #include <QRandomGenerator>
@@ -61,7 +63,7 @@ void TMainForm::TreeDragDrop(const QMimeData* data)
     dragged->MoveTo(target, naAddChild);
     RestoreExpandedStates(dragged);
     Nodes().EndUpdate();
-    Modified = true;
+    Doc.Modified = true;
     // One drop, one move: the token is spent.
     Drag.Token.clear();
 }

@@ -97,7 +97,7 @@ void RunSort(TMainForm& f, TTreeNode* node, Sort sort)
     f.Nodes().BeginUpdate();
     sort(node);
     f.Nodes().EndUpdate();
-    f.Modified = true;
+    f.Doc.Modified = true;
     f.FocusTree();
 }
 

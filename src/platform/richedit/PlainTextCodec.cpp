@@ -9,14 +9,22 @@ QString DecodePlainText(const QByteArray& bytes)
     QByteArrayView view(bytes);
     if (view.startsWith("\xEF\xBB\xBF"))
         view = view.sliced(3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // The mark is dropped once, above; the decoder would drop a second one as well.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8.decode(view);
     if (utf8.hasError()) {
         QStringDecoder cp1252("windows-1252");
         text = cp1252.isValid() ? cp1252.decode(view) : QString::fromLatin1(view);
     }
+    return PlainTextForDocument(std::move(text));
+}
+
+QString PlainTextForDocument(QString text)
+{
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QChar(0xFDD0), QChar(QChar::ReplacementCharacter));
+    text.replace(QChar(0xFDD1), QChar(QChar::ReplacementCharacter));
     return text;
 }
 

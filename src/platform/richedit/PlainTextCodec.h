@@ -6,8 +6,12 @@
 
 namespace richedit {
 
-// The text with every line end as "\n" (a UTF-8 byte-order mark is dropped).
+// The text with every line end as "\n" (a UTF-8 byte-order mark is dropped), ready for the editor
+// as PlainTextForDocument makes it.
 QString DecodePlainText(const QByteArray& bytes);
+// Text from outside as a text document can hold it: every line end as "\n", and U+FDD0 and U+FDD1,
+// which the document keeps for its own frame marks (it would make each a paragraph break), as U+FFFD.
+QString PlainTextForDocument(QString text);
 // UTF-8, every line end as LF.
 QByteArray EncodePlainText(const QString& text);
 

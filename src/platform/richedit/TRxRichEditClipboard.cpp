@@ -1,6 +1,7 @@
 // Clipboard and drag and drop: RTF, HTML (no external resource is ever loaded), plain text and
 // images, offered and accepted. Cut, paste and drops ask about protected text and name their undo
 // steps.
+#include "platform/richedit/PlainTextCodec.h"
 #include "platform/richedit/RichEditObjects.h"
 #include "platform/richedit/RichEditRanges.h"
 #include "platform/richedit/TRichEditDocument.h"
@@ -98,10 +99,7 @@ void TRxRichEdit::insertFromMimeData(const QMimeData* source)
     } else if (source->hasHtml()) {
         c.insertFragment(FragmentFromHtml(source->html()));
     } else if (source->hasText()) {
-        QString t = source->text();
-        t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        c.insertText(t);
+        c.insertText(richedit::PlainTextForDocument(source->text()));
     }
     c.endEditBlock();
     setTextCursor(c);
@@ -203,9 +201,7 @@ TRxRichEdit::TPasteResult TRxRichEdit::PasteAs(const QString& format)
             return prFailed;
         html = FragmentFromHtml(m->html());
     } else if (format == PastePlainText) {
-        text = m->text();
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        text = richedit::PlainTextForDocument(m->text());
     } else {
         image = qvariant_cast<QImage>(m->imageData());
         if (image.isNull())

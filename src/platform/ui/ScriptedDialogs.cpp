@@ -91,6 +91,8 @@ ScriptedDialogs& ScriptedDialogs::AnswerObjectProperties(bool ok, int scaleX, in
 
 ScriptedDialogs::Scripted ScriptedDialogs::Take(const QString& kind, const QString& what)
 {
+    if (WhileOpen)
+        WhileOpen();
     if (Answers.empty()) {
         Failures << QStringLiteral("no answer left for %1 \"%2\"").arg(kind, what);
         return MakeAnswer(kind, mrCancel, false);

@@ -43,6 +43,10 @@ public:
     // without an action the form is closed from its title bar (rejected).
     ScriptedDialogs& AnswerForm(std::function<int(QDialog&)> act = {});
 
+    // Runs while each dialog is "open", before its answer is taken: what the dialog's own event
+    // loop would run meanwhile (idle passes, timers).
+    std::function<void()> WhileOpen;
+
     std::vector<Call> Calls;
     QStringList Failures;       // calls that found no answer or an answer of another kind
     bool AllAnswered() const { return Answers.empty(); }

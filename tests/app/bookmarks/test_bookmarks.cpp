@@ -11,7 +11,7 @@
 
 namespace {
 struct BookmarkFixture : MainFormFixture {
-    TBookmarkTables& T() { return Form->Bookmarks; }
+    TBookmarkTables& T() { return Form->Doc.Bookmarks; }
     void AddGroup(const QString& name)
     {
         Dialogs->AnswerInput(true, name);
@@ -42,15 +42,15 @@ private slots:
         BookmarkFixture f;
         TTreeNode* a = f.AddChild(f.Root(), "A");
         f.Mark(a);   // no group: nothing
-        QVERIFY(!f.Form->Modified);
+        QVERIFY(!f.Form->Doc.Modified);
         f.AddGroup("g");
-        QVERIFY(f.Form->Modified);
+        QVERIFY(f.Form->Doc.Modified);
         QCOMPARE(f.Form->BookmarkBar.MarkGroup->currentText(), QStringLiteral("g"));
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         f.Mark(a);
         QCOMPARE(f.Tabs(), QStringList{"A"});
         QVERIFY(NoteOf(a)->Marked);
-        QVERIFY(f.Form->Modified);
+        QVERIFY(f.Form->Doc.Modified);
         f.Idle();
         QCOMPARE(f.Form->BookmarkBar.TabSet->TabIndex(), 0);
         QVERIFY(f.Form->Control("Mark")->isChecked() && f.Form->Control("Mark1")->isChecked());
@@ -122,13 +122,13 @@ private slots:
         for (int i = 0; i < MaxBookmarksPerGroup; ++i)
             f.Mark(f.AddChild(f.Root(), QString::number(i)));
         QCOMPARE(f.T().MarkCount[0], 256);
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         f.Dialogs->AnswerOk();
         f.Mark(extra);
         QCOMPARE(f.Dialogs->Calls.back().Text, QStringLiteral("Too many bookmarks!"));
         QCOMPARE(f.T().MarkCount[0], 256);
         QVERIFY(!NoteOf(extra)->Marked);
-        QVERIFY(!f.Form->Modified);
+        QVERIFY(!f.Form->Doc.Modified);
         QCOMPARE(f.Tabs().size(), 256);
     }
 
@@ -136,7 +136,7 @@ private slots:
     {
         BookmarkFixture f;
         f.Form->ClearAllMarksClick();
-        QVERIFY(f.Form->Modified);
+        QVERIFY(f.Form->Doc.Modified);
     }
 
     void AddRenameDeleteGroups_data()
@@ -164,12 +164,12 @@ private slots:
         TTreeNode* a = f.AddChild(f.Root(), "A");
         for (const QString& s : steps.split('|')) {
             const QString arg = s.mid(2);
-            f.Form->Modified = false;
+            f.Form->Doc.Modified = false;
             switch (s.at(0).toLatin1()) {
             case 'a': {
                 const int before = f.T().GroupCount();
                 f.AddGroup(arg);
-                QCOMPARE(f.Form->Modified, f.T().GroupCount() > before);
+                QCOMPARE(f.Form->Doc.Modified, f.T().GroupCount() > before);
                 if (f.T().GroupCount() > before)
                     f.Mark(a);
                 break;
@@ -181,7 +181,7 @@ private slots:
                 f.Form->DeleteCurrentGroupClick();
                 QCOMPARE(f.Dialogs->Calls.back().Caption, QStringLiteral("Confirm"));
                 QCOMPARE(f.Dialogs->Calls.back().DefaultButton, int(mrNo));
-                QCOMPARE(f.Form->Modified, arg == "Y");
+                QCOMPARE(f.Form->Doc.Modified, arg == "Y");
                 break;
             case 'x':
                 f.Form->DeleteAllClick();
@@ -278,7 +278,7 @@ private slots:
         TTreeNode* a = f.AddChild(f.Root(), "A");
         f.AddGroup("g");
         f.Mark(a);
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         f.Form->NewClick();
         QCOMPARE(f.T().GroupCount(), 0);
         QCOMPARE(f.Form->BookmarkBar.MarkGroup->count(), 0);

@@ -127,15 +127,15 @@ private slots:
         QVERIFY(!TreeClipboardExists(f.Form->TreeClipFile));
         f.Build(shape);
         f.Nodes().SetSelected(f[source]);
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         f.Run(first);
         f.Idle();   // ends busy mode, as the next pass does
         const bool cut = first.startsWith(QLatin1String("Cut"));
         const bool wrote = TreeClipboardExists(f.Form->TreeClipFile);
-        QCOMPARE(f.Form->Modified, cut && wrote);
+        QCOMPARE(f.Form->Doc.Modified, cut && wrote);
         if (!target.isEmpty())
             f.Nodes().SetSelected(f[target]);
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         f.Run(paste);
         QCOMPARE(f.Shape(), after);
         QCOMPARE(f.SelectedName(), selected);
@@ -153,7 +153,7 @@ private slots:
         f.Form->Note->setFocus();
         f.Form->Note->insertPlainText(QStringLiteral("typed, not stored yet"));
         const std::int32_t idA = NoteOf(f["A"])->ID, idA1 = NoteOf(f["A1"])->ID;
-        f.Form->LastNodeID = 1;   // as if the IDs came from another document
+        f.Form->Doc.LastNodeID = 1;   // as if the IDs came from another document
         f.Run(QStringLiteral("CopySelected"));
         f.Idle();
         f.Nodes().SetSelected(f["B"]);
@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(NoteOf(copy->Item(0))->ID, idA1);
         QCOMPARE(NoteOf(copy->Item(0))->Content, QByteArray("{\\rtf1 child}"));
         QVERIFY(NoteOf(copy)->Content.contains("typed, not stored yet"));
-        QCOMPARE(f.Form->LastNodeID, std::max(idA, idA1));
+        QCOMPARE(f.Form->Doc.LastNodeID, std::max(idA, idA1));
         // A lookup by ID finds the first in tree order: the original.
         QCOMPARE(f.Form->FindNodeByID(idA, f.Root()), f["A"]);
         // Pasting twice inserts twice, with the same IDs.
@@ -187,8 +187,8 @@ private slots:
         QCOMPARE(f.Shape(), QStringLiteral("A*(P*(Q),S)"));
         QCOMPARE(NoteOf(f["A"]->Item(0))->ID, 501);
         QCOMPARE(NoteOf(f["A"]->Item(1))->ID, 503);
-        QCOMPARE(f.Form->LastNodeID, 503);
-        QVERIFY(f.Form->Modified);
+        QCOMPARE(f.Form->Doc.LastNodeID, 503);
+        QVERIFY(f.Form->Doc.Modified);
         // The paste leaves the file as it was.
         QFile file(f.Form->TreeClipFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -228,11 +228,11 @@ private slots:
         TreeShapeFixture f;
         f.Build(QStringLiteral("A(A1)"));
         const QString before = Describe(f.Nodes());
-        const std::int32_t lastID = f.Form->LastNodeID;
+        const std::int32_t lastID = f.Form->Doc.LastNodeID;
         for (int size = 0; size < clip.size(); ++size) {
             PutClipboard(f.Form->TreeClipFile, clip.left(size));
             f.Nodes().SetSelected(f["A"]);
-            f.Form->Modified = false;
+            f.Form->Doc.Modified = false;
             f.Dialogs->Calls.clear();
             const bool whole = size <= 1 || size == boundary || size == boundary + 1;
             if (!whole)
@@ -240,18 +240,18 @@ private slots:
             f.Form->PasteAsChildrenClick();
             if (whole) {
                 QVERIFY2(f.Dialogs->Calls.empty(), qPrintable(QString::number(size)));
-                QVERIFY(f.Form->Modified);
+                QVERIFY(f.Form->Doc.Modified);
                 f.Nodes().SetSelected(f["A"]);
                 while (f["A"]->Count() > 1)
                     f["A"]->GetLastChild()->Delete();
                 f["A"]->Collapse(false);
-                f.Form->LastNodeID = lastID;
+                f.Form->Doc.LastNodeID = lastID;
                 continue;
             }
             QCOMPARE(Messages(*f.Dialogs), QStringList{QStringLiteral("Clipboard error!")});
             QCOMPARE(Describe(f.Nodes()), before);
-            QVERIFY2(!f.Form->Modified, qPrintable(QString::number(size)));
-            QCOMPARE(f.Form->LastNodeID, lastID);
+            QVERIFY2(!f.Form->Doc.Modified, qPrintable(QString::number(size)));
+            QCOMPARE(f.Form->Doc.LastNodeID, lastID);
         }
     }
 
@@ -383,12 +383,12 @@ private slots:
         QDir(folder).removeRecursively();
         QVERIFY(QFile::link(elsewhere.path(), folder));
         f.Nodes().SetSelected(f["A"]);
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         f.Dialogs->AnswerOk();
         f.Run(QStringLiteral("CutSelected"));
         QCOMPARE(Messages(*f.Dialogs), QStringList{QStringLiteral("Error when cutting the selected notes!")});
         QCOMPARE(f.Shape(false), QStringLiteral("A"));
-        QVERIFY(!f.Form->Modified);
+        QVERIFY(!f.Form->Doc.Modified);
         QVERIFY(QDir(elsewhere.path()).isEmpty());
         QFile::remove(folder);
     }

@@ -72,9 +72,9 @@ private slots:
         f.Nodes().SetSelected(f["A"]);
         const QString path = dir.filePath(QStringLiteral("branch.mc2"));
         f.Dialogs->AnswerFile(path);
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         f.Run(exportCommand);
-        QVERIFY(!f.Form->Modified);
+        QVERIFY(!f.Form->Doc.Modified);
         QCOMPARE(f.Form->StatusActivity->text(), QStringLiteral("Exporting notes..."));
         const auto& save = f.Dialogs->Calls.at(0);
         QCOMPARE(save.Kind, QStringLiteral("SaveFile"));
@@ -90,7 +90,7 @@ private slots:
         f.Nodes().SetSelected(f["X"]);
         f.Dialogs->AnswerFile(path);
         f.Run(importCommand);
-        QVERIFY(f.Form->Modified);
+        QVERIFY(f.Form->Doc.Modified);
         QCOMPARE(f.Form->StatusActivity->text(), QStringLiteral("Importing notes..."));
         const auto& open = f.Dialogs->Calls.at(1);
         QCOMPARE(open.Kind, QStringLiteral("OpenFile"));
@@ -189,14 +189,14 @@ private slots:
         TreeShapeFixture f;
         f.Build(QStringLiteral("A(A1)"));
         f.Nodes().SetSelected(f["A"]);
-        f.Form->Modified = false;
-        const std::int32_t last = f.Form->LastNodeID;
+        f.Form->Doc.Modified = false;
+        const std::int32_t last = f.Form->Doc.LastNodeID;
         f.Dialogs->AnswerFile(path).AnswerOk();
         f.Run(QStringLiteral("ImportAsChildren"));
         QCOMPARE(f.Dialogs->Calls.at(1).Text, QStringLiteral("Bad file format or disk error!"));
         QCOMPARE(f.Shape(), QStringLiteral("A(A1)"));
-        QVERIFY(!f.Form->Modified);
-        QCOMPARE(f.Form->LastNodeID, last);
+        QVERIFY(!f.Form->Doc.Modified);
+        QCOMPARE(f.Form->Doc.LastNodeID, last);
         // A file that is not there, or a folder, likewise.
         f.Idle();
         f.Dialogs->AnswerFile(dir.path()).AnswerOk();
@@ -213,17 +213,17 @@ private slots:
         TreeShapeFixture f;
         f.Build(QStringLiteral("A(A1)"));
         f.Nodes().SetSelected(f["A"]);
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         // Cancelled: nothing at all, no busy mode.
         f.Dialogs->AnswerFile(QString());
         f.Run(QStringLiteral("ImportAsChildren"));
-        QVERIFY(!f.Form->Modified);
+        QVERIFY(!f.Form->Doc.Modified);
         QVERIFY(f.Form->TreeBar->isEnabled());
         QVERIFY(!f.Nodes().Updating());
         // A file of one byte holds no record, yet the import counts as a change.
         f.Dialogs->AnswerFile(path);
         f.Run(QStringLiteral("ImportAsChildren"));
-        QVERIFY(f.Form->Modified);
+        QVERIFY(f.Form->Doc.Modified);
         QCOMPARE(f.Shape(), QStringLiteral("A*(A1)"));
         QVERIFY(!f.Nodes().Updating());
         // The root takes no import beside it.
@@ -244,12 +244,12 @@ private slots:
         WriteAll(path, b.Bytes);
         TreeShapeFixture f;
         f.Build(QStringLiteral("A"));
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         QVERIFY(f.Form->ImportTreeClip(path, f["A"], bmAddChild));
         QCOMPARE(f.Shape(), QStringLiteral("A(T1*(T2),T3)"));
         QCOMPARE(Ids(f["A"]), QStringLiteral("A#2 T1#900 T2#901 T3#902"));
-        QCOMPARE(f.Form->LastNodeID, 902);
-        QVERIFY(!f.Form->Modified);
+        QCOMPARE(f.Form->Doc.LastNodeID, 902);
+        QVERIFY(!f.Form->Doc.Modified);
         QVERIFY(f.Dialogs->Calls.empty());
         QVERIFY(!f.Form->ImportTreeClip(dir.filePath(QStringLiteral("missing.mc2")), f["A"], bmAddChild));
     }

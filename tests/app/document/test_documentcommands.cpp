@@ -1,12 +1,14 @@
 // The File menu through the main window: New, Open, Save, Save As, the recent files, the
 // save-changes question, the open fall-back, safe saving on disk and the auto-save.
 #include "../MainFormFixture.h"
+#include "InjectedFileSystem.h"
 #include "NoteTree.h"
 
 #include "document/DocumentFile.h"
 #include "document/PasswordVerifier.h"
 #include "document/TZlib.h"
 #include "platform/ui/TTimer.h"
+#include "app/bookmarks/BookmarkBar.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -36,15 +38,12 @@ void WriteDocFile(const QString& path, const QStringList& childTitles, const QSt
     int id = 1;
     for (const QString& t : childTitles)
         tree.Add(root, t, ++id, Rtf(t + QStringLiteral(" body")));
-    TZlib zlib;
-    TDocumentContext ctx;
-    ctx.Branch.Nodes = &tree.Nodes;
-    ctx.Branch.Compressor = &zlib;
+    TDocument doc(tree.Nodes);
     if (!password.isEmpty())
-        ctx.PasswordVerifier = MakePasswordVerifier(password);
+        doc.PasswordVerifier = MakePasswordVerifier(password);
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    QVERIFY(WriteDocument(f, ctx));
+    QVERIFY(WriteDocument(f, doc));
 }
 
 void WriteBytes(const QString& path, const QByteArray& bytes)
@@ -99,13 +98,11 @@ QString FileTitles(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return QString();
     NoteTree tree;
-    TZlib zlib;
-    TDocumentContext ctx;
-    ctx.Branch.Nodes = &tree.Nodes;
-    ctx.Branch.Compressor = &zlib;
-    ctx.Version = DocumentVersionFromPath(path);
-    ctx.AskPassword = [](const QString&) { return QStringLiteral("secret"); };
-    if (ReadDocument(f, ctx) != TReadResult::Ok)
+    TDocument doc(tree.Nodes);
+    int version = DocumentVersionFromPath(path);
+    TDocumentHooks hooks;
+    hooks.AskPassword = [](const QString&) { return QStringLiteral("secret"); };
+    if (ReadDocument(f, doc, version, path, hooks) != TReadResult::Ok)
         return QString();
     return Titles(tree.Nodes);
 }
@@ -197,19 +194,19 @@ private slots:
             if (start == "protected")
                 f.Dialogs->AnswerPassword("secret");
             w.OpenDocument(d + "/named.mt2");
-            QCOMPARE(w.DocumentName, d + "/named.mt2");
+            QCOMPARE(w.Doc.DocumentName, d + "/named.mt2");
         } else if (start == "mt1") {
-            w.DocumentName = d + "/old.mt1";
-            w.SetRecentFilePath(0, w.DocumentName);
+            w.Doc.DocumentName = d + "/old.mt1";
+            w.SetRecentFilePath(0, w.Doc.DocumentName);
         } else if (start == "badfolder") {
-            w.DocumentName = d + "/missing/x.mt2";
-            w.SetRecentFilePath(0, w.DocumentName);
+            w.Doc.DocumentName = d + "/missing/x.mt2";
+            w.SetRecentFilePath(0, w.Doc.DocumentName);
         }
-        w.Modified = modified;
+        w.Doc.Modified = modified;
         f.Idle();
         f.Dialogs->Calls.clear();
         Script(*f.Dialogs, script, d);
-        const QString startFile = w.DocumentName;
+        const QString startFile = w.Doc.DocumentName;
         const QString titlesBefore = Titles(f.Nodes());
 
         w.Control(command)->trigger();
@@ -224,14 +221,14 @@ private slots:
         QCOMPARE(CallTrace(*f.Dialogs, d), calls);
         QVERIFY2(f.Dialogs->Failures.isEmpty(), qPrintable(f.Dialogs->Failures.join('\n')));
         QVERIFY(f.Dialogs->AllAnswered());
-        QCOMPARE(Shown(w.DocumentName, d), name);
-        QCOMPARE(w.Modified, modifiedAfter);
+        QCOMPARE(Shown(w.Doc.DocumentName, d), name);
+        QCOMPARE(w.Doc.Modified, modifiedAfter);
         QCOMPARE(Shown(w.RecentFilePath(0), d), recent1);
         QCOMPARE(Titles(f.Nodes()), titles);
         QVERIFY(f.Nodes().Selected() == f.Root());
         // A document that is saved or loaded now is a version-2 document on disk.
         if (!modifiedAfter && name != "Untitled")
-            QVERIFY2(ReadBytes(w.DocumentName).startsWith(DocumentMagic()), qPrintable(name));
+            QVERIFY2(ReadBytes(w.Doc.DocumentName).startsWith(DocumentMagic()), qPrintable(name));
         if (start == "mt1" && name == "old.mt2")
             QCOMPARE(ReadBytes(d + "/old.mt1"), QByteArray("version one bytes"));
         for (QAction* entry : w.RecentFile)   // a file that failed to open is not remembered
@@ -268,14 +265,14 @@ private slots:
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         w.OpenDocument(d + "/named.mt2");
-        w.Modified = modified;
+        w.Doc.Modified = modified;
         f.Idle();
         w.Tree->setFocus();
         QCOMPARE(QApplication::focusWidget(), w.Tree);
         Script(*f.Dialogs, script, d);
         w.Control("Open")->trigger();
         QVERIFY(f.Dialogs->AllAnswered());
-        QCOMPARE(Shown(w.DocumentName, d), name);
+        QCOMPARE(Shown(w.Doc.DocumentName, d), name);
         f.Idle();
         QCOMPARE(QApplication::focusWidget(), w.Tree);
     }
@@ -293,7 +290,7 @@ private slots:
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         w.OpenDocument(path);
-        w.Modified = true;
+        w.Doc.Modified = true;
         f.Idle();
         w.Tree->setFocus();
         w.Control("EditTitle")->trigger();
@@ -304,7 +301,7 @@ private slots:
         QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
         QVERIFY(!w.Tree->IsEditing());
         QCOMPARE(FileTitles(path), QStringLiteral("Renamed|N1"));
-        QVERIFY(!w.Modified);
+        QVERIFY(!w.Doc.Modified);
         f.Idle();
         QCOMPARE(QApplication::focusWidget(), w.Tree);
     }
@@ -314,12 +311,12 @@ private slots:
         QTemporaryDir dir;
         WriteBytes(dir.filePath("notes.MT2"), "keep");
         MainFormFixture f;
-        f.Form->Modified = true;
+        f.Form->Doc.Modified = true;
         f.Dialogs->AnswerFile(dir.filePath("notes")).Answer(mrNo);
         f.Form->SaveClick();
         QCOMPARE(ReadBytes(dir.filePath("notes.MT2")), QByteArray("keep"));
-        QVERIFY(f.Form->Modified);
-        QCOMPARE(f.Form->DocumentName, QStringLiteral("Untitled"));
+        QVERIFY(f.Form->Doc.Modified);
+        QCOMPARE(f.Form->Doc.DocumentName, QStringLiteral("Untitled"));
     }
 
     void OpenDialogRequest()
@@ -352,10 +349,10 @@ private slots:
             w.AddRecentFile(names[i]);
         f.Idle();
         QCOMPARE(w.RecentFilePath(4), names[4]);
-        w.Modified = true;
+        w.Doc.Modified = true;
         f.Dialogs->Answer(mrNo);
         w.Control("RecentFile5")->trigger();
-        QCOMPARE(w.DocumentName, names[4]);
+        QCOMPARE(w.Doc.DocumentName, names[4]);
         QCOMPARE(Titles(f.Nodes()), QStringLiteral("Root|R5"));
         QStringList got;
         for (QAction* a : w.RecentFile)
@@ -364,22 +361,22 @@ private slots:
 
         // A gone file: the message only, before any question, and nothing changes.
         QFile::remove(names[7]);
-        w.Modified = true;
+        w.Doc.Modified = true;
         f.Idle();   // no pruning between the removal and the click: the menu still shows it
         w.SetRecentFilePath(7, names[7]);
         f.Dialogs->Calls.clear();
         f.Dialogs->AnswerOk();
         w.Control("RecentFile8")->trigger();
         QCOMPARE(CallTrace(*f.Dialogs, dir.path()), QStringLiteral("ShowMessage File not exists"));
-        QCOMPARE(w.DocumentName, names[4]);
-        QVERIFY(w.Modified);
+        QCOMPARE(w.Doc.DocumentName, names[4]);
+        QVERIFY(w.Doc.Modified);
 
         // The ninth entry opens its file like the others.
         f.Idle();
-        w.Modified = false;
+        w.Doc.Modified = false;
         w.SetRecentFilePath(8, names[6]);
         w.Control("RecentFile9")->trigger();
-        QCOMPARE(w.DocumentName, names[6]);
+        QCOMPARE(w.Doc.DocumentName, names[6]);
         QVERIFY(f.Dialogs->Failures.isEmpty());
     }
 
@@ -402,7 +399,7 @@ private slots:
         QCOMPARE(QKeySequence::mnemonic(entry->text()), QKeySequence());
         QCOMPARE(entry->text().replace("&&", "&"), path);
         w.Control("RecentFile2")->trigger();
-        QCOMPARE(w.DocumentName, path);
+        QCOMPARE(w.Doc.DocumentName, path);
         QCOMPARE(Titles(f.Nodes()), QStringLiteral("Root|Plans"));
         w.SaveSettings();
         QCOMPARE(TRegistry().ReadString("Recent File 1", QString()), path);
@@ -426,36 +423,36 @@ private slots:
         f.Nodes().SetSelected(a);
         w.Note->setFocus();
         QTest::keyClicks(w.Note, "alpha typed");
-        w.TreeFont = TFontValue{QStringLiteral("Verdana"), 14, fsUnderline, 0x112233};
-        w.TreeColor = 0x445566;
-        w.NoteFont = TFontValue{QStringLiteral("Times New Roman"), 11, fsStrikeOut, 0x778899};
-        w.NoteColor = 0xAABBCC;
-        w.PasswordVerifier = MakePasswordVerifier("secret");
-        w.Bookmarks.AddGroup("first");
-        w.Bookmarks.Toggle(b);
-        w.Bookmarks.Toggle(c);
-        w.Bookmarks.AddGroup("second");
-        w.Bookmarks.Toggle(b);
-        w.Modified = true;
+        w.Doc.TreeFont = TFontValue{QStringLiteral("Verdana"), 14, fsUnderline, 0x112233};
+        w.Doc.TreeColor = 0x445566;
+        w.Doc.NoteFont = TFontValue{QStringLiteral("Times New Roman"), 11, fsStrikeOut, 0x778899};
+        w.Doc.NoteColor = 0xAABBCC;
+        w.Doc.PasswordVerifier = MakePasswordVerifier("secret");
+        w.Doc.Bookmarks.AddGroup("first");
+        w.Doc.Bookmarks.Toggle(b);
+        w.Doc.Bookmarks.Toggle(c);
+        w.Doc.Bookmarks.AddGroup("second");
+        w.Doc.Bookmarks.Toggle(b);
+        w.Doc.Modified = true;
 
         f.Dialogs->AnswerFile(path);
         w.SaveAsClick();
-        QVERIFY(!w.Modified);
+        QVERIFY(!w.Doc.Modified);
         // Saving keeps the note on screen with its undo history.
         QCOMPARE(f.Nodes().Selected(), a);
         QVERIFY(w.Note->CanUndo());
 
         w.NewClick();
         QCOMPARE(Titles(f.Nodes()), QStringLiteral("My Notes"));
-        QVERIFY(w.PasswordVerifier.isEmpty());
-        QCOMPARE(w.Bookmarks.GroupCount(), 0);
+        QVERIFY(w.Doc.PasswordVerifier.isEmpty());
+        QCOMPARE(w.Doc.Bookmarks.GroupCount(), 0);
         QCOMPARE(NoteOf(f.Root())->ID, 1);
-        w.TreeFont = TFontValue{QStringLiteral("Arial"), 9, 0, 0};
+        w.Doc.TreeFont = TFontValue{QStringLiteral("Arial"), 9, 0, 0};
 
         f.Dialogs->AnswerFile(path).AnswerPassword("SECRET");
         w.OpenClick();
         QVERIFY2(f.Dialogs->Failures.isEmpty(), qPrintable(f.Dialogs->Failures.join('\n')));
-        QCOMPARE(w.DocumentName, path);
+        QCOMPARE(w.Doc.DocumentName, path);
         QCOMPARE(Titles(f.Nodes()), QStringLiteral("My Notes|Alpha|Beta|Gamma"));
         QCOMPARE(f.Nodes().Selected(), f.Root());
         TTreeNode* a2 = f.Root()->GetFirstChild();
@@ -464,26 +461,26 @@ private slots:
         QCOMPARE(NoteOf(a2)->ID, 40);
         QCOMPARE(NoteOf(b2)->ID, 7);
         QCOMPARE(NoteOf(c2)->ID, 12);
-        QVERIFY(w.LastNodeID >= 40);
+        QVERIFY(w.Doc.LastNodeID >= 40);
         QCOMPARE(NoteOf(c2)->SelStart, 2);
         QCOMPARE(NoteOf(c2)->SelLength, 3);
         QCOMPARE(NoteOf(b2)->TitleFont.Name, QStringLiteral("Courier New"));
         QCOMPARE(NoteOf(b2)->TitleFont.Style, fsBold | fsItalic);
         QCOMPARE(NoteOf(b2)->TitleColor, TColor(0x00FF00));
         QCOMPARE(NoteOf(b2)->TitleBackColor, TColor(0x80000005));
-        QCOMPARE(w.TreeFont.Name, QStringLiteral("Verdana"));
-        QCOMPARE(w.TreeFont.Size, 14);
-        QCOMPARE(w.TreeFont.Style, fsUnderline);
-        QCOMPARE(w.TreeColor, TColor(0x445566));
-        QCOMPARE(w.NoteFont.Name, QStringLiteral("Times New Roman"));
-        QCOMPARE(w.NoteFont.Style, fsStrikeOut);
-        QCOMPARE(w.NoteColor, TColor(0xAABBCC));
-        QVERIFY(PasswordMatches(w.PasswordVerifier, "secret"));
-        QCOMPARE(w.Bookmarks.Groups, (QStringList{"first", "second"}));
-        QCOMPARE(w.Bookmarks.MarkCount[0], 2);
-        QCOMPARE(w.Bookmarks.Marks[0][0], b2);
-        QCOMPARE(w.Bookmarks.Marks[0][1], c2);
-        QCOMPARE(w.Bookmarks.Marks[1][0], b2);
+        QCOMPARE(w.Doc.TreeFont.Name, QStringLiteral("Verdana"));
+        QCOMPARE(w.Doc.TreeFont.Size, 14);
+        QCOMPARE(w.Doc.TreeFont.Style, fsUnderline);
+        QCOMPARE(w.Doc.TreeColor, TColor(0x445566));
+        QCOMPARE(w.Doc.NoteFont.Name, QStringLiteral("Times New Roman"));
+        QCOMPARE(w.Doc.NoteFont.Style, fsStrikeOut);
+        QCOMPARE(w.Doc.NoteColor, TColor(0xAABBCC));
+        QVERIFY(PasswordMatches(w.Doc.PasswordVerifier, "secret"));
+        QCOMPARE(w.Doc.Bookmarks.Groups, (QStringList{"first", "second"}));
+        QCOMPARE(w.Doc.Bookmarks.MarkCount[0], 2);
+        QCOMPARE(w.Doc.Bookmarks.Marks[0][0], b2);
+        QCOMPARE(w.Doc.Bookmarks.Marks[0][1], c2);
+        QCOMPARE(w.Doc.Bookmarks.Marks[1][0], b2);
         QVERIFY(NoteOf(b2)->Marked && NoteOf(c2)->Marked && !NoteOf(a2)->Marked);
         f.Nodes().SetSelected(a2);
         QCOMPARE(w.Note->toPlainText(), QStringLiteral("alpha typed"));
@@ -502,13 +499,13 @@ private slots:
         TMainForm& w = *f.Form;
         TTreeNode* a = f.AddChild(f.Root(), "A");
         NoteOf(a)->Content = Rtf("first");
-        w.Modified = true;
+        w.Doc.Modified = true;
         f.Dialogs->AnswerFile(path);
         w.SaveClick();
         NoteOf(a)->Content = Rtf("second");
-        w.Modified = true;
+        w.Doc.Modified = true;
         w.SaveClick();
-        QVERIFY(!w.Modified);
+        QVERIFY(!w.Doc.Modified);
         const QByteArray current = ReadBytes(path);
         const QByteArray backup = ReadBytes(path + ".bak");
         QVERIFY(!current.isEmpty() && !backup.isEmpty() && current != backup);
@@ -518,8 +515,8 @@ private slots:
         for (int i = 0; i < 20000; ++i)
             big += QByteArray::number(i * 7919) + ' ';
         NoteOf(a)->Content = Rtf(QString::fromLatin1(big));
-        w.CompressionEnabled = false;
-        w.Modified = true;
+        w.Doc.CompressionEnabled = false;
+        w.Doc.Modified = true;
         rlimit old{};
         getrlimit(RLIMIT_FSIZE, &old);
         rlimit small = old;
@@ -530,11 +527,99 @@ private slots:
         setrlimit(RLIMIT_FSIZE, &old);
 
         QCOMPARE(f.Dialogs->Calls.back().Text, QStringLiteral("Error when saving file"));
-        QVERIFY(w.Modified);
+        QVERIFY(w.Doc.Modified);
         QCOMPARE(ReadBytes(path), current);
         QCOMPARE(ReadBytes(path + ".bak"), backup);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // no temporary left
         QCOMPARE(f.Nodes().Selected(), f.Root());
+    }
+
+    // Two windows on one document: the one that saves second learns that the file changed on
+    // disk; No keeps both versions, Yes overwrites the other's, which becomes the ".bak".
+    void SecondWindowLearnsThatTheFileChanged()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("shared.mt2");
+        WriteDocFile(path, {"A"});
+        MainFormFixture f;
+        TMainForm& a = *f.Form;
+        a.OpenDocument(path);
+        QCOMPARE(a.Doc.DocumentName, path);
+        TMainForm b(TStartup{path, false});
+        QCOMPARE(b.Doc.DocumentName, path);
+
+        const QString changed = QStringLiteral("The file was changed by another program. Overwrite it?");
+        NoteOf(b.Nodes().GetFirstNode())->Content = Rtf("from window B");
+        b.Doc.Modified = true;
+        b.SaveClick();
+        QVERIFY(!b.Doc.Modified);
+        QVERIFY(f.Dialogs->Calls.empty());   // B's own file: no question
+        const QByteArray theirs = ReadBytes(path);
+
+        NoteOf(a.Nodes().GetFirstNode())->Content = Rtf("from window A");
+        a.Doc.Modified = true;
+        f.Dialogs->Answer(mrNo);
+        a.SaveClick();
+        QCOMPARE(f.Dialogs->Calls.size(), size_t(1));
+        QCOMPARE(f.Dialogs->Calls.at(0).Text, changed);
+        QCOMPARE(f.Dialogs->Calls.at(0).DefaultButton, int(mrNo));
+        QVERIFY(a.Doc.Modified);
+        QCOMPARE(ReadBytes(path), theirs);
+
+        f.Dialogs->Answer(mrYes);
+        a.SaveClick();
+        QVERIFY(!a.Doc.Modified);
+        QCOMPARE(ReadBytes(path + ".bak"), theirs);
+        QVERIFY(ReadBytes(path) != theirs);
+        QVERIFY(f.Dialogs->AllAnswered());
+
+        // A's own file now: saved again without a question; B is the one asked next.
+        a.Doc.Modified = true;
+        a.SaveClick();
+        QCOMPARE(f.Dialogs->Calls.size(), size_t(2));
+        b.Doc.Modified = true;
+        f.Dialogs->Answer(mrNo);
+        b.SaveClick();
+        QCOMPARE(f.Dialogs->Calls.back().Text, changed);
+        QVERIFY(f.Dialogs->Failures.isEmpty());
+    }
+
+    // What a save could not do beside the document shows in the status bar: a ".bak" that still
+    // holds the version before last, or the cache folder's copy of the previous version.
+    void SaveTellsWhereThePreviousVersionIs_data()
+    {
+        QTest::addColumn<bool>("folderWritable");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("no hard links, no room for a copy") << true << QStringLiteral("Saved, but the backup \"doc.mt2.bak\" could not be renewed: it holds an older version.");
+        QTest::newRow("folder not writable") << false << QStringLiteral("Saved. The previous version is kept in \"%1\".");
+    }
+    void SaveTellsWhereThePreviousVersionIs()
+    {
+        QFETCH(bool, folderWritable);
+        QFETCH(QString, notice);
+        QTemporaryDir dir;
+        testsupport::RecoveryScope recovery;
+        const QString path = dir.filePath("doc.mt2");
+        WriteDocFile(path, {"A"});
+        MainFormFixture f;
+        TMainForm& w = *f.Form;
+        w.OpenDocument(path);
+        testsupport::TInjectedFileSystem fs;
+        fs.NoLinks = true;
+        fs.FailCopyTo = QStringLiteral(".old");
+        if (!folderWritable)
+            fs.NoNewFilesIn << dir.path();
+        TSaveFileSystemScope scope(fs);
+        w.Doc.Modified = true;
+        w.SaveClick();
+        QVERIFY(!w.Doc.Modified);
+        f.Idle();
+        if (!folderWritable) {
+            QCOMPARE(recovery.Copies().size(), 1);
+            notice = notice.arg(recovery.Folder() + "/" + recovery.Copies().at(0));
+        }
+        QCOMPARE(w.StatusActivity->text(), notice);
+        QVERIFY(f.Dialogs->Calls.empty());
     }
 
     void AutoSave()
@@ -543,8 +628,8 @@ private slots:
         const QString path = dir.filePath("auto.mt2");
         MainFormFixture f;
         TMainForm& w = *f.Form;
-        w.DocumentName = path;
-        w.Modified = true;
+        w.Doc.DocumentName = path;
+        w.Doc.Modified = true;
         w.Timer->SetInterval(60000);
         f.Idle();
         QVERIFY(w.Timer->Enabled());
@@ -560,18 +645,18 @@ private slots:
         }
         f.Idle();
         QVERIFY(!w.AutoSavePending);
-        QVERIFY(!w.Modified);
+        QVERIFY(!w.Doc.Modified);
         QVERIFY(QFile::exists(path));
         QVERIFY(!w.Timer->Enabled());
 
         // An untitled document asks for a name; cancelled, it stays modified and the timer runs again.
         w.NewClick();
-        w.Modified = true;
+        w.Doc.Modified = true;
         w.AutoSavePending = true;
         f.Dialogs->AnswerFile({});
         f.Idle();
         QVERIFY(f.Dialogs->AllAnswered());
-        QVERIFY(w.Modified);
+        QVERIFY(w.Doc.Modified);
         QVERIFY(w.Timer->Enabled());
     }
 };

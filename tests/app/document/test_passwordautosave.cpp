@@ -29,7 +29,7 @@ bool Reopens(ScriptedDialogs& dialogs, const QString& path, const QString& answe
     if (refused)
         dialogs.AnswerOk();
     TMainForm w(TStartup{path, false});
-    return w.DocumentName == path && dialogs.AllAnswered();
+    return w.Doc.DocumentName == path && dialogs.AllAnswered();
 }
 
 } // namespace
@@ -43,14 +43,14 @@ private slots:
         const QString path = dir.filePath("locked.mt2");
         MainFormFixture f;
         TMainForm& w = *f.Form;
-        w.DocumentName = path;
+        w.Doc.DocumentName = path;
 
         // A document without a password asks no old one; capitals are stored in lower case.
         f.Dialogs->AnswerPassword("Tulip").AnswerPassword("TULIP").AnswerOk();
         w.SetPasswordClick();
         QCOMPARE(Texts(*f.Dialogs), (QStringList{"Enter a new password:", "Please confirm the new password:", "Password Changed."}));
-        QVERIFY(w.Modified);
-        QVERIFY(PasswordMatches(w.PasswordVerifier, "tulip"));
+        QVERIFY(w.Doc.Modified);
+        QVERIFY(PasswordMatches(w.Doc.PasswordVerifier, "tulip"));
         QVERIFY(w.SaveDocument(path));
         QVERIFY(Reopens(*f.Dialogs, path, "TuLiP"));
         QVERIFY(!Reopens(*f.Dialogs, path, "rose", true));
@@ -70,12 +70,12 @@ private slots:
         f.Dialogs->AnswerPassword("rose").AnswerPassword("").Answer(mrYes).AnswerOk();
         w.SetPasswordClick();
         QCOMPARE(f.Dialogs->Calls.at(2).DefaultButton, int(mrNo));
-        QVERIFY(w.PasswordVerifier.isEmpty());
+        QVERIFY(w.Doc.PasswordVerifier.isEmpty());
         QVERIFY(w.SaveDocument(path));
         f.Dialogs->Calls.clear();
         {
             TMainForm again(TStartup{path, false});
-            QCOMPARE(again.DocumentName, path);
+            QCOMPARE(again.Doc.DocumentName, path);
             QVERIFY(f.Dialogs->Calls.empty());   // no password asked
         }
         QVERIFY(f.Dialogs->AllAnswered());
@@ -104,8 +104,8 @@ private slots:
         QFETCH(QString, message);
         MainFormFixture f;
         TMainForm& w = *f.Form;
-        w.PasswordVerifier = MakePasswordVerifier("tulip");
-        const QByteArray before = w.PasswordVerifier;
+        w.Doc.PasswordVerifier = MakePasswordVerifier("tulip");
+        const QByteArray before = w.Doc.PasswordVerifier;
         for (const QString& a : answers)
             f.Dialogs->AnswerPassword(a);
         if (question)
@@ -113,8 +113,8 @@ private slots:
         if (!message.isEmpty())
             f.Dialogs->AnswerOk();
         w.SetPasswordClick();
-        QCOMPARE(w.PasswordVerifier, before);
-        QVERIFY(!w.Modified);
+        QCOMPARE(w.Doc.PasswordVerifier, before);
+        QVERIFY(!w.Doc.Modified);
         QVERIFY(f.Dialogs->AllAnswered());
         QVERIFY2(f.Dialogs->Failures.isEmpty(), qPrintable(f.Dialogs->Failures.join("; ")));
         if (!message.isEmpty())
@@ -127,10 +127,10 @@ private slots:
         const QString p(31, 'k');
         f.Dialogs->AnswerPassword(p).AnswerPassword(p).AnswerOk();
         f.Form->SetPasswordClick();
-        QVERIFY(PasswordMatches(f.Form->PasswordVerifier, p));
+        QVERIFY(PasswordMatches(f.Form->Doc.PasswordVerifier, p));
         // A new document has no password again.
         f.Form->NewDocument();
-        QVERIFY(f.Form->PasswordVerifier.isEmpty());
+        QVERIFY(f.Form->Doc.PasswordVerifier.isEmpty());
     }
 
     void AutoSaveInterval_data()
@@ -168,7 +168,7 @@ private slots:
         } else {
             QCOMPARE(w.Timer->Interval(), interval);
         }
-        QVERIFY(!w.Modified);
+        QVERIFY(!w.Doc.Modified);
         QVERIFY(f.Dialogs->AllAnswered());
     }
 
@@ -180,11 +180,11 @@ private slots:
         QVERIFY(item->isChecked());
         item->trigger();
         f.Idle();
-        QVERIFY(!w.CompressionEnabled);
+        QVERIFY(!w.Doc.CompressionEnabled);
         QVERIFY(!item->isChecked());
         item->trigger();
         f.Idle();
-        QVERIFY(w.CompressionEnabled);
+        QVERIFY(w.Doc.CompressionEnabled);
         QVERIFY(item->isChecked());
     }
 
@@ -207,15 +207,15 @@ private slots:
         QTemporaryDir dir;
         MainFormFixture f;
         TMainForm& w = *f.Form;
-        w.DocumentName = dir.filePath("auto.mt2");
-        w.Modified = true;
+        w.Doc.DocumentName = dir.filePath("auto.mt2");
+        w.Doc.Modified = true;
         f.Idle();
         QVERIFY(w.Timer->Enabled());
         w.TimerTimer();
         QVERIFY(!w.Timer->Enabled());
         f.Idle();
-        QVERIFY(!w.Modified);
-        QVERIFY(QFileInfo::exists(w.DocumentName));
+        QVERIFY(!w.Doc.Modified);
+        QVERIFY(QFileInfo::exists(w.Doc.DocumentName));
         QVERIFY(!w.AutoSavePending);
         QVERIFY(f.Dialogs->Calls.empty());
     }
@@ -227,8 +227,8 @@ private slots:
         MainFormFixture f;
         TMainForm& w = *f.Form;
         w.show();
-        w.DocumentName = dir.filePath("held.mt2");
-        w.Modified = true;
+        w.Doc.DocumentName = dir.filePath("held.mt2");
+        w.Doc.Modified = true;
         f.Idle();
 
         QDialog dialog(&w);
@@ -238,7 +238,7 @@ private slots:
             QVERIFY(w.AutoSavePending);
             f.Idle();                       // a pass inside the dialog's loop
             QCoreApplication::processEvents();
-            savedInside = !w.Modified || QFileInfo::exists(w.DocumentName);
+            savedInside = !w.Doc.Modified || QFileInfo::exists(w.Doc.DocumentName);
             dialog.accept();
         });
         dialog.exec();
@@ -246,8 +246,8 @@ private slots:
         QVERIFY(w.AutoSavePending);
         f.Idle();
         QVERIFY(!w.AutoSavePending);
-        QVERIFY(!w.Modified);
-        QVERIFY(QFileInfo::exists(w.DocumentName));
+        QVERIFY(!w.Doc.Modified);
+        QVERIFY(QFileInfo::exists(w.Doc.DocumentName));
     }
 
     // An auto-save of an "Untitled" document asks for a name; cancelled, it comes again later.
@@ -255,15 +255,58 @@ private slots:
     {
         MainFormFixture f;
         TMainForm& w = *f.Form;
-        w.Modified = true;
+        w.Doc.Modified = true;
         f.Idle();
         w.TimerTimer();
         f.Dialogs->AnswerFile(QString());
         f.Idle();
         QCOMPARE(f.Dialogs->Calls.size(), size_t(1));
         QCOMPARE(f.Dialogs->Calls.at(0).Text, QStringLiteral("Save To File"));
-        QVERIFY(w.Modified);
+        QVERIFY(w.Doc.Modified);
         QVERIFY(w.Timer->Enabled());   // the next attempt one interval later
+    }
+
+    // However long the auto-save's dialog stays open (a Save As cancelled at last, an error
+    // message left on screen), the next attempt is one full interval after it has closed.
+    void NextAutoSaveIsOneIntervalAfterItsDialogCloses_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("untitled, Save As cancelled") << false;
+        QTest::newRow("named, error message") << true;
+    }
+    void NextAutoSaveIsOneIntervalAfterItsDialogCloses()
+    {
+        QFETCH(bool, named);
+        QTemporaryDir dir;
+        MainFormFixture f;
+        TMainForm& w = *f.Form;
+        if (named)
+            w.Doc.DocumentName = dir.filePath("no/such/folder/doc.mt2");
+        w.Doc.Modified = true;
+        w.Timer->SetInterval(50);
+        f.Idle();
+        w.TimerTimer();
+        if (named)
+            f.Dialogs->AnswerOk();
+        else
+            f.Dialogs->AnswerFile(QString());
+        bool runningInside = true;
+        f.Dialogs->WhileOpen = [&] {
+            f.Idle();                     // a pass inside the dialog's loop
+            runningInside = w.Timer->Running();
+            QTest::qWait(250);            // open for several intervals, timers and passes running
+        };
+        f.Idle();                         // the due save, with its dialog
+        f.Dialogs->WhileOpen = {};
+        QCOMPARE(f.Dialogs->Calls.size(), size_t(1));
+        QCOMPARE(f.Dialogs->Calls.at(0).Text, named ? QStringLiteral("Error when saving file") : QStringLiteral("Save To File"));
+        QVERIFY(!runningInside);
+        QVERIFY(!w.AutoSavePending);      // nothing came due while it was open
+        QVERIFY(w.Doc.Modified);
+        QVERIFY(w.Timer->Running());      // the countdown starts now
+        f.Idle();
+        QCOMPARE(f.Dialogs->Calls.size(), size_t(1));
+        QVERIFY(f.Dialogs->Failures.isEmpty());
     }
 };
 

@@ -3,6 +3,7 @@
 #include "../MainFormFixture.h"
 #include "platform/richedit/TRxTextAttributes.h"
 #include "platform/ui/ColorButton.h"
+#include "app/editor/EditBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,7 +33,7 @@ void LoadBody(TMainForm* form, const QString& text)
     form->Note->Clear();
     form->Note->SetSelText(text);
     form->LoadingNote = false;
-    form->Modified = false;
+    form->Doc.Modified = false;
 }
 
 const char* const StyleChecks[] = {"FontBold", "FontBold1", "FontItalic", "FontItalic1", "FontUnderline",
@@ -82,7 +83,7 @@ private slots:
             form->AllowProtectChange = true;
             c.Setup(form->Note);
             form->AllowProtectChange = false;
-            form->Modified = false;
+            form->Doc.Modified = false;
             const QByteArray before = Rtf(*form->Note);
 
             // Every control starts from the opposite of what it should show.
@@ -112,7 +113,7 @@ private slots:
             }
             // Setting the controls changed nothing in the note.
             QCOMPARE(Rtf(*form->Note), before);
-            QVERIFY2(!form->Modified, c.Name);
+            QVERIFY2(!form->Doc.Modified, c.Name);
             QVERIFY(!form->UpdatingControls);
         }
     }
@@ -133,7 +134,7 @@ private slots:
         a.SetColor(0x0000FF);
         a.SetBackColor(0x00FFFF);
         form->Note->setLineWrapMode(QTextEdit::NoWrap);
-        form->Modified = false;
+        form->Doc.Modified = false;
         const QByteArray before = Rtf(*form->Note);
 
         // (Setting a colour button raises its change event, as a pick does.)
@@ -153,7 +154,7 @@ private slots:
         QVERIFY(!form->Control(QStringLiteral("WordWrap"))->isChecked());
         QVERIFY(!form->Control(QStringLiteral("WordWrap1"))->isChecked());
         QCOMPARE(Rtf(*form->Note), before);
-        QVERIFY(!form->Modified);
+        QVERIFY(!form->Doc.Modified);
 
         // Unformatted text shows the automatic colours; wrapping shows as checked.
         form->Note->SetSelStart(7);

@@ -3,6 +3,7 @@
 #include "../MainFormFixture.h"
 #include "platform/richedit/TRxTextAttributes.h"
 #include "platform/ui/ColorButton.h"
+#include "app/editor/EditBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,7 +77,7 @@ void LoadBody(TMainForm* form, const QString& text)
     form->Note->SetSelText(text);
     form->AllowProtectChange = false;
     form->LoadingNote = false;
-    form->Modified = false;
+    form->Doc.Modified = false;
 }
 
 // Applies attributes to [start, start + length) of the editor as a loaded body would have them.
@@ -152,7 +153,7 @@ private slots:
             form->AllowProtectChange = true;
             Prepare(form->Note, 0, 5, c.Setup);
             form->AllowProtectChange = false;
-            form->Modified = false;
+            form->Doc.Modified = false;
             form->Note->SetSelStart(0);
             form->Note->SetSelLength(5);
             f.Idle();   // the checks show the selection, as before any click
@@ -162,7 +163,7 @@ private slots:
 
             const TState got = Read(*form->Note, 0, 5);
             QVERIFY2(Same(got, c.Want), qPrintable(QStringLiteral("%1: %2").arg(c.Name, Describe(got))));
-            QVERIFY2(form->Modified, c.Name);
+            QVERIFY2(form->Doc.Modified, c.Name);
             // The rest of the text keeps its attributes.
             const TState rest = Read(*form->Note, 6, 4);
             QVERIFY2(rest.Style == 0 && !rest.Link && !rest.Protected && rest.Color == Automatic, c.Name);
@@ -247,7 +248,7 @@ private slots:
         form->BackgroundColorMouseUp(Qt::RightButton);
         form->UpdatingControls = false;
         QCOMPARE(Rtf(*form->Note), before);
-        QVERIFY(!form->Modified);
+        QVERIFY(!form->Doc.Modified);
         QCOMPARE(f.Dialogs->Calls.size(), size_t(0));
     }
 
@@ -259,14 +260,14 @@ private slots:
         f.Dialogs->AnswerFont(false).AnswerFont(true, chosen);
         LoadBody(form, QStringLiteral("alpha beta"));
         Prepare(form->Note, 0, 5, [](TRxRichEdit* e) { e->SelAttributes().SetStyle(fsItalic | fsUnderline); });
-        form->Modified = false;
+        form->Doc.Modified = false;
         form->Note->SetSelStart(0);
         form->Note->SetSelLength(5);
         form->Control(QStringLiteral("SelectFont"))->trigger();   // cancelled
-        QVERIFY(!form->Modified);
+        QVERIFY(!form->Doc.Modified);
         QCOMPARE(Read(*form->Note, 0, 5).Style, int(fsItalic | fsUnderline));
         form->Control(QStringLiteral("SelectFont1"))->trigger();
-        QVERIFY(form->Modified);
+        QVERIFY(form->Doc.Modified);
         TRxTextAttributes& a = form->Note->SelAttributes();
         QCOMPARE(a.Name(), QStringLiteral("Courier"));
         QCOMPARE(a.Size(), 20);
@@ -291,23 +292,23 @@ private slots:
         form->FontName->setCurrentIndex(pick);
         emit form->FontName->activated(pick);
         QCOMPARE(form->Note->SelAttributes().Name(), form->FontName->itemText(pick));
-        QVERIFY(form->Modified);
+        QVERIFY(form->Doc.Modified);
 
-        form->Modified = false;
+        form->Doc.Modified = false;
         form->EditControls.FontColor->Pick(0x00FF00);
         QCOMPARE(form->Note->SelAttributes().Color(), TColor(0x00FF00));
-        QVERIFY(form->Modified);
+        QVERIFY(form->Doc.Modified);
         form->EditControls.BackgroundColor->Pick(0x00FFFF);
         QCOMPARE(form->Note->SelAttributes().BackColor(), TColor(0x00FFFF));
 
         // The right button gives the automatic colours; the left one does not.
-        form->Modified = false;
+        form->Doc.Modified = false;
         form->FontColorMouseUp(Qt::LeftButton);
         QCOMPARE(form->Note->SelAttributes().Color(), TColor(0x00FF00));
-        QVERIFY(!form->Modified);
+        QVERIFY(!form->Doc.Modified);
         emit form->EditControls.FontColor->MouseUp(Qt::RightButton, Qt::NoModifier, QPoint(2, 2));
         QCOMPARE(form->Note->SelAttributes().Color(), form->Note->DefaultTextColor());
-        QVERIFY(form->Modified);
+        QVERIFY(form->Doc.Modified);
         form->BackgroundColorMouseUp(Qt::RightButton);
         QCOMPARE(form->Note->SelAttributes().BackColor(), form->Note->BackgroundColor());
     }
@@ -387,7 +388,7 @@ private slots:
         box->setCurrentIndex(i);
         emit box->textActivated(box->itemText(i));
         QCOMPARE(form->Note->SelAttributes().Size(), 36);
-        QVERIFY(form->Modified);
+        QVERIFY(form->Doc.Modified);
         // One undo step brings the old size back.
         form->Note->Undo();
         QCOMPARE(form->Note->SelAttributes().Size(), 12);
@@ -493,17 +494,17 @@ private slots:
         LoadBody(form, QStringLiteral("alpha"));
         form->Searching = true;
         QTest::keyClicks(form->Note, QStringLiteral("x"));
-        QVERIFY(!form->Modified);
+        QVERIFY(!form->Doc.Modified);
         form->Searching = false;
         form->LoadingNote = true;
         QTest::keyClicks(form->Note, QStringLiteral("y"));
-        QVERIFY(!form->Modified);
+        QVERIFY(!form->Doc.Modified);
         form->LoadingNote = false;
         // An attribute-only change counts.
         form->Note->SetSelStart(0);
         form->Note->SetSelLength(2);
         form->Note->Paragraph().SetAlignment(1);
-        QVERIFY(form->Modified);
+        QVERIFY(form->Doc.Modified);
     }
 
     void SelectAllAndWordWrap()

@@ -37,13 +37,13 @@ private slots:
         Type(f.Form.get(), "abXYZcd");
         f.Form->Note->SetSelStart(2);
         f.Form->Note->SetSelLength(3); // the selection is replaced
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         f.Form->PasteLinkClick();
         const QString block = QStringLiteral("\n<file:here12.3>\n");
         QCOMPARE(f.Form->Note->toPlainText(), QStringLiteral("ab") + block + "cd");
         QCOMPARE(f.Form->Note->SelStart(), 2 + int(block.size()) + 1);
         QCOMPARE(f.Form->Note->SelLength(), 0);
-        QVERIFY(f.Form->Modified);
+        QVERIFY(f.Form->Doc.Modified);
 
         // Read back through a second control from the written RTF: only the link text is a blue,
         // underlined link; the frame keeps the surrounding attributes.
@@ -76,10 +76,10 @@ private slots:
         Type(f.Form.get(), "text");
         f.Nodes().SetSelected(f.Root());
         a->Delete();
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         f.Form->PasteLinkClick();
         QCOMPARE(f.Form->Note->toPlainText(), QString());
-        QVERIFY(!f.Form->Modified);
+        QVERIFY(!f.Form->Doc.Modified);
     }
 
     void ParsingNoteLinks_data()

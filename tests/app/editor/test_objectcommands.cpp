@@ -111,13 +111,13 @@ private slots:
         TRxRichEdit* note = f.Form->Note;
         note->SetSelText(QStringLiteral("before after"));
         note->SetSelStart(7);
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         f.Dialogs->AnswerFile(file);
         f.Form->Control("InsertObject")->trigger();
         QVERIFY2(f.Dialogs->Failures.isEmpty(), qPrintable(f.Dialogs->Failures.join('\n')));
         QCOMPARE(f.Dialogs->Calls.size(), size_t(1));
         QCOMPARE(f.Dialogs->Calls[0].File.Title, QStringLiteral("Insert Object"));
-        QVERIFY(f.Form->Modified);
+        QVERIFY(f.Form->Doc.Modified);
         QCOMPARE(note->toPlainText(), QStringLiteral("before \uFFFCafter"));
         const QByteArray group = GroupOf(Objects(note->document()).value(0).Format);
         if (keepsBytes)
@@ -153,7 +153,7 @@ private slots:
         f.Dialogs->AnswerFile(QString());
         f.Form->Control("InsertObject2")->trigger();
         QCOMPARE(note->TextLength(), 0);
-        QVERIFY(!f.Form->Modified);
+        QVERIFY(!f.Form->Doc.Modified);
 
         f.Dialogs->AnswerFile(dir.filePath("missing.png")).AnswerOk();
         f.Form->Control("InsertObject1")->trigger();
@@ -246,7 +246,7 @@ private slots:
         note->SetSelText(QStringLiteral("a X b"));
         note->SetSelStart(2);
         note->SetSelLength(1);
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         f.Dialogs->AnswerPasteFormat(format);
         f.Form->Control("PasteSpecial1")->trigger();
         QVERIFY2(f.Dialogs->Failures.isEmpty(), qPrintable(f.Dialogs->Failures.join('\n')));
@@ -254,7 +254,7 @@ private slots:
         QCOMPARE(f.Dialogs->Calls[0].Items,
                  QStringList({"Rich Text Format", "HTML Format", "Unformatted Text", "Picture"}));
         QCOMPARE(note->toPlainText(), text);
-        QVERIFY(f.Form->Modified);
+        QVERIFY(f.Form->Doc.Modified);
         QCOMPARE(note->UndoKind(), int(ukPaste));
 
         SaveAndReopen(f, dir.filePath("doc.mt2"));
@@ -316,7 +316,7 @@ private slots:
         TRxRichEdit* note = f.Form->Note;
         f.Dialogs->AnswerFile(dir.filePath("p.png"));
         f.Form->Control("InsertObject")->trigger();
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
 
         // The caret right after the picture finds it; a wider selection does not.
         note->SetSelStart(1);
@@ -338,7 +338,7 @@ private slots:
         QCOMPARE(call.Object.Pixels, QSize(64, 32));
         QCOMPARE(call.Object.BasePoints, QSizeF(48, 24));
         QCOMPARE(call.Object.ScaleX, 100);
-        QVERIFY(f.Form->Modified);
+        QVERIFY(f.Form->Doc.Modified);
         QCOMPARE(Objects(note->document())[0].Format.doubleProperty(rtf::PropObjectWidth), 24.0);
         QCOMPARE(Objects(note->document())[0].Format.doubleProperty(rtf::PropObjectHeight), 6.0);
 

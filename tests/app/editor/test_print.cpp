@@ -73,7 +73,7 @@ private slots:
         NoteOf(other)->Content = Body("Not this one");
         f.Nodes().SetSelected(note);
         f.Form->PrintTitleEnabled = withTitle;
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         const QString pdf = dir.filePath("note.pdf");
         f.Dialogs->AnswerPrinter(pdf);
         f.Form->Control("PrintNote")->trigger();
@@ -85,7 +85,7 @@ private slots:
         // The title names the job; it is not printed on the page.
         QVERIFY(!text.contains("Shopping list"));
         QCOMPARE(PdfInfo(pdf, "Title"), withTitle ? QStringLiteral("Shopping list") : QString());
-        QVERIFY(!f.Form->Modified);
+        QVERIFY(!f.Form->Doc.Modified);
         QCOMPARE(f.Form->StatusActivity->text(), QStringLiteral("Printing note..."));
         f.Idle();
         QCOMPARE(f.Form->StatusActivity->text(), QStringLiteral("Ready"));
@@ -129,7 +129,7 @@ private slots:
         a2->Collapse(false);
         f.Nodes().SetSelected(start);
         a->Collapse(false);    // a collapsed sub-branch inside the printed one
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
 
         const QString pdf = dir.filePath("branch.pdf");
         f.Dialogs->AnswerPrinter(pdf);
@@ -153,7 +153,7 @@ private slots:
         QVERIFY(start->Expanded());
         QVERIFY(!a->Expanded());
         QVERIFY(!a2->Expanded());
-        QVERIFY(!f.Form->Modified);
+        QVERIFY(!f.Form->Doc.Modified);
         QCOMPARE(f.Form->StatusActivity->text(), QStringLiteral("Printing notes..."));
     }
 

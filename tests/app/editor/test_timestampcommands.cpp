@@ -15,12 +15,12 @@ private slots:
         note->SetSelText(QStringLiteral("hello world"));
         note->SetSelStart(6);
         note->SetSelLength(5);
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         f.Dialogs->AnswerTimeStamp(QStringLiteral("3/5/24"));
         f.Form->Control("TimeStamp")->trigger();
         QCOMPARE(note->toPlainText(), QStringLiteral("hello 3/5/24"));
         QCOMPARE(note->SelStart(), 12);
-        QVERIFY(f.Form->Modified);
+        QVERIFY(f.Form->Doc.Modified);
         QCOMPARE(f.Root()->Text(), QStringLiteral("My Notes"));
 
         // At the caret, from the tool bar button.
@@ -30,11 +30,11 @@ private slots:
         QCOMPARE(note->toPlainText(), QStringLiteral("14:07:09 hello 3/5/24"));
 
         // Nothing chosen (Cancel, the title bar): nothing changes.
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         f.Dialogs->AnswerTimeStamp(QString());
         f.Form->Control("TimeStamp")->trigger();
         QCOMPARE(note->toPlainText(), QStringLiteral("14:07:09 hello 3/5/24"));
-        QVERIFY(!f.Form->Modified);
+        QVERIFY(!f.Form->Doc.Modified);
         QVERIFY(f.Dialogs->AllAnswered());
     }
 
@@ -49,12 +49,12 @@ private slots:
         f.Form->Note->SetSelText(QStringLiteral("body"));
         f.Form->Tree->setFocus();
         QVERIFY(f.Form->Tree->hasFocus());
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         f.Dialogs->AnswerTimeStamp(QStringLiteral("2024-03-05"));
         f.Form->Control("TimeStamp")->trigger();
         QCOMPARE(b->Text(), QStringLiteral("2024-03-05"));
         QCOMPARE(f.Form->Note->toPlainText(), QStringLiteral("body"));
-        QVERIFY(f.Form->Modified);
+        QVERIFY(f.Form->Doc.Modified);
         QVERIFY(f.Form->Tree->hasFocus());
     }
 
@@ -67,11 +67,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
         b->EditText();
         QVERIFY(f.Form->Tree->IsEditing());
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         f.Dialogs->AnswerTimeStamp(QStringLiteral("March 05, 2024"));
         f.Form->Control("TimeStamp")->trigger();
         QCOMPARE(b->Text(), QStringLiteral("March 05, 2024"));
-        QVERIFY(f.Form->Modified);
+        QVERIFY(f.Form->Doc.Modified);
         QCOMPARE(f.Form->Note->toPlainText(), QString());
         // Ending the edit keeps the stamp: the title editor shows it too.
         if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {

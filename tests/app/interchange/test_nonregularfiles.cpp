@@ -6,6 +6,8 @@
 #include "FifoGuard.h"
 #include "platform/convert/TRtfConverterList.h"
 #include "platform/ui/DropDownComboBox.h"
+#include "app/interchange/Templates.h"
+#include "app/interchange/NoteInterchange.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,8 +47,8 @@ void RegisterTestConverter()
 // What is in the window: the tree, the note's text and the document's state.
 QString State(TreeShapeFixture& f)
 {
-    return f.Shape() + QStringLiteral(" | ") + f.Form->Note->toPlainText() + QStringLiteral(" | ") + f.Form->DocumentName +
-           (f.Form->Modified ? QStringLiteral(" *") : QString());
+    return f.Shape() + QStringLiteral(" | ") + f.Form->Note->toPlainText() + QStringLiteral(" | ") + f.Form->Doc.DocumentName +
+           (f.Form->Doc.Modified ? QStringLiteral(" *") : QString());
 }
 
 } // namespace
@@ -96,7 +98,7 @@ private slots:
         f.Build("A");
         f.Nodes().SetSelected(f["A"]);
         w.Note->setPlainText(QStringLiteral("kept"));
-        w.Modified = false;
+        w.Doc.Modified = false;
         if (command.endsWith(QLatin1String("Template"))) {
             // Listed while it was a plain file, then replaced.
             WriteFile(path, "x");

@@ -199,7 +199,7 @@ private slots:
         QFETCH(QString, text);
         WriteBytes(Path(QStringLiteral("in.file")), bytes);
         MainFormFixture fx;
-        fx.Form->Modified = false;
+        fx.Form->Doc.Modified = false;
         fx.Dialogs->AnswerFormat(1).AnswerFile(Path(QStringLiteral("in.file")), index);
         fx.Form->LoadFromFileClick();
         QCOMPARE(Trace(*fx.Dialogs, Dir.path()), (QStringList{"ChooseFormat ", "OpenFile Load From File"}));
@@ -211,7 +211,7 @@ private slots:
         QCOMPARE(fx.Form->Note->StreamFormat, sfRichText);
         QCOMPARE(fx.Form->StatusActivity->text(), QStringLiteral("Loading note..."));
         // The loaded body is an edit: the document is modified and the note keeps it.
-        QVERIFY(fx.Form->Modified);
+        QVERIFY(fx.Form->Doc.Modified);
         TTreeNode* other = fx.AddChild(fx.Root(), QStringLiteral("Other"));
         fx.Nodes().SetSelected(other);
         fx.Nodes().SetSelected(fx.Root());
@@ -224,7 +224,7 @@ private slots:
         fx.Dialogs->AnswerFormat(1).AnswerFile(Path(QStringLiteral("nothing.rtf")), 1).AnswerOk();
         fx.Form->LoadFromFileClick();
         QCOMPARE(Trace(*fx.Dialogs, Dir.path()).last(), QStringLiteral("ShowMessage Error when loading note from file"));
-        QVERIFY(!fx.Form->Modified);
+        QVERIFY(!fx.Form->Doc.Modified);
     }
 
     void pasteFromFile()
@@ -352,7 +352,7 @@ private slots:
         QCOMPARE(req.InitialDir, QDir::currentPath());
         QCOMPARE(req.Filter, fx.Form->Interchange.ImportConverters->Filter);
         QCOMPARE(Text(*fx.Form), QStringLiteral("Rich bold text|Second"));
-        QVERIFY(fx.Form->Modified);
+        QVERIFY(fx.Form->Doc.Modified);
         QVERIFY(!TRtfConverter::InstanceExists());
         // The next converter dialog starts from the previous answer.
         fx.Dialogs->Answer(mrYes).AnswerFormat(2).AnswerFile(QString());
@@ -456,7 +456,7 @@ private slots:
         fx.Dialogs->AnswerFormat(2).AnswerFile(file, 1).Answer(mrCancel);
         fx.Form->LoadFromFileClick();
         QCOMPARE(Text(*fx.Form), QString());
-        QVERIFY(!fx.Form->Modified);
+        QVERIFY(!fx.Form->Doc.Modified);
     }
 
     void exportThroughConverter()

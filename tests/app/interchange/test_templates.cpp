@@ -5,6 +5,7 @@
 #include "document/TreeClip.h"
 #include "platform/richedit/TRxTextAttributes.h"
 #include "platform/ui/DropDownComboBox.h"
+#include "app/interchange/Templates.h"
 
 #include <QDropEvent>
 #include <QFile>
@@ -33,7 +34,7 @@ void WriteClip(TMainForm& form, const QString& path)
     q->ID = 71;
     TTreeNode* pn = scratch.AddChildObject(nullptr, QStringLiteral("P"), p);
     scratch.AddChildObject(pn, QStringLiteral("Q"), q);
-    TBranchContext ctx = form.ClipBranchContext();
+    TBranchContext ctx = form.Doc.BranchContext();
     QVERIFY(WriteTreeClipFile(path, {pn}, ctx));
 }
 
@@ -123,15 +124,15 @@ private slots:
         w.TemplateDir = dir.path();
         w.RefreshTemplateList();
         f.Nodes().SetSelected(f["A"]);
-        w.Modified = false;
+        w.Doc.Modified = false;
         f.Run("ApplyTemplate");
         f.Idle(); // busy mode ends
         f.Run("ApplyTemplate1");
         const QString id = QString::number(NoteOf(f["A"])->ID);
         QCOMPARE(Tree(f["A"]), "A#" + id + "(P#70(Q#71),P#70(Q#71))");
         QVERIFY(f["A"]->Expanded());
-        QVERIFY(w.Modified);
-        QVERIFY(w.LastNodeID >= 71);
+        QVERIFY(w.Doc.Modified);
+        QVERIFY(w.Doc.LastNodeID >= 71);
         QVERIFY(f.Dialogs->Calls.empty());
     }
 
@@ -161,10 +162,10 @@ private slots:
         w.Note->SetSelStart(2);
         w.TemplateDir = dir.path();
         w.RefreshTemplateList();
-        w.Modified = false;
+        w.Doc.Modified = false;
         f.Run("ApplyTemplate");
         QCOMPARE(w.Note->toPlainText(), expect);
-        QVERIFY(w.Modified);
+        QVERIFY(w.Doc.Modified);
         QCOMPARE(w.Note->SelLength(), 0);
         if (file.endsWith(".rtf")) {
             w.Note->SetSelStart(3);
@@ -224,13 +225,13 @@ private slots:
         w.RefreshTemplateList();
         if (file.startsWith("gone"))
             QFile::remove(dir.filePath(file)); // the list still shows it until the next refresh
-        w.Modified = false;
+        w.Doc.Modified = false;
         f.Dialogs->AnswerOk();
         f.Run("ApplyTemplate");
         QCOMPARE(Messages(*f.Dialogs), QStringList{"Unable to load template."});
         QCOMPARE(f.Shape(), QStringLiteral("A"));
         QCOMPARE(w.Note->toPlainText(), QString());
-        QVERIFY(!w.Modified);
+        QVERIFY(!w.Doc.Modified);
         QVERIFY(!w.AllowProtectChange);
     }
 
@@ -262,17 +263,17 @@ private slots:
         WriteFile(dir.filePath("bad.mc2"), QByteArray("\x02\x00\x00", 3));
         WriteFile(dir.filePath("old.mt1"), "x");
         f.Nodes().SetSelected(f["B"]);
-        w.Modified = false;
+        w.Doc.Modified = false;
 
         // Only the first of several files; a tree clip goes under the selected note.
         w.Templates.DroppedFiles = {dir.filePath("clip.MC2"), dir.filePath("old.mt1"), dir.filePath("bad.mc2")};
         w.TreeDropFileTargetDrop();
         QCOMPARE(f.Shape(false), QStringLiteral("A,B(P(Q))"));
         QVERIFY(f["B"]->Expanded());
-        QVERIFY(w.Modified);
+        QVERIFY(w.Doc.Modified);
         QVERIFY(f.Dialogs->Calls.empty());
 
-        w.Modified = false;
+        w.Doc.Modified = false;
         f.Dialogs->AnswerOk().AnswerOk();
         w.Templates.DroppedFiles = {dir.filePath("bad.mc2")};
         w.TreeDropFileTargetDrop();
@@ -281,7 +282,7 @@ private slots:
         QCOMPARE(Messages(*f.Dialogs), (QStringList{"Bad file format or disk error!",
                                                      "Only Mirtanel File(*.MT2) or Clip File(*.MC2) are accepted"}));
         QCOMPARE(f.Shape(false), QStringLiteral("A,B(P(Q))"));
-        QVERIFY(!w.Modified);
+        QVERIFY(!w.Doc.Modified);
     }
 
     void DroppedDocumentOpensAfterTheQuestion()
@@ -296,7 +297,7 @@ private slots:
         TreeShapeFixture f;
         TMainForm& w = *f.Form;
         f.Build("A");
-        w.Modified = false;
+        w.Doc.Modified = false;
         f.Dialogs->Answer(mrNo);
         w.Templates.DroppedFiles = {doc};
         w.TreeDropFileTargetDrop();
@@ -307,10 +308,10 @@ private slots:
         f.Dialogs->Answer(mrYes);
         w.Templates.DroppedFiles = {doc};
         w.TreeDropFileTargetDrop();
-        QCOMPARE(w.DocumentName, doc);
+        QCOMPARE(w.Doc.DocumentName, doc);
         QCOMPARE(f.Root()->Count(), 2);
         QCOMPARE(f.Root()->Item(1)->Text(), QStringLiteral("Y"));
-        QVERIFY(!w.Modified);
+        QVERIFY(!w.Doc.Modified);
     }
 
     void AFileDragIsCopiedNeverMoved()

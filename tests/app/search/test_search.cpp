@@ -5,6 +5,7 @@
 #include "app/search/TResultForm.h"
 #include "platform/richedit/rtf/Rtf.h"
 #include "platform/ui/FindDialogs.h"
+#include "app/search/SearchState.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -139,7 +140,7 @@ QString State(SearchFixture& f)
                .arg(f.Note()->SelStart())
                .arg(f.Note()->SelLength())
                .arg(f.Note()->toPlainText())
-               .arg(f.Form->Modified);
+               .arg(f.Form->Doc.Modified);
     out << f.RowsText();
     return out.join(QLatin1Char('\n'));
 }
@@ -277,7 +278,7 @@ private slots:
                 f.Nodes().SetSelected(made[start]);
                 f.Note()->SetSelStart(caret);
                 f.Form->Search.SearchToList = mode == 1;
-                f.Form->Modified = false;
+                f.Form->Doc.Modified = false;
             };
             SearchFixture mine(QString(), {});
             SearchFixture walked(QString(), {});
@@ -291,7 +292,7 @@ private slots:
                 if (WalkSearch(w, text, w.Nodes().Selected(), options)) {
                     for (;;) {
                         w.Note->SetSelText("dog!");
-                        w.Modified = true;
+                        w.Doc.Modified = true;
                         if (!WalkSearch(w, text, w.Nodes().Selected(), options))
                             break;
                     }
@@ -417,10 +418,10 @@ private slots:
         // The selection is no match yet: the first press only finds.
         f.Replace()->ReplaceClick();
         QCOMPARE(f.SelectedName(), QStringLiteral("A2"));
-        QVERIFY(!f.Form->Modified);
+        QVERIFY(!f.Form->Doc.Modified);
         // Match Case off: "Needle" is replaced, and the next match is selected.
         f.Replace()->ReplaceClick();
-        QVERIFY(f.Form->Modified);
+        QVERIFY(f.Form->Doc.Modified);
         QCOMPARE(f.SelectedName(), QStringLiteral("A2a"));
         QVERIFY(f.Replace()->isVisible());
         f.Nodes().SetSelected(f["A2"]);
@@ -434,7 +435,7 @@ private slots:
         SearchFixture::Options(g.Replace(), "needle", true);
         g.Replace()->SetReplaceText("pin");
         g.Replace()->ReplaceClick();
-        QVERIFY(!g.Form->Modified);
+        QVERIFY(!g.Form->Doc.Modified);
         QCOMPARE(g.SelectedName(), QStringLiteral("A2"));
         QCOMPARE(g.Note()->SelStart(), 12);
         g.Replace()->ReplaceClick();
@@ -456,7 +457,7 @@ private slots:
             SearchFixture::Options(f.Replace(), "needle");
             f.Replace()->SetReplaceText("needle pin");   // holds the text: not found again
             f.Replace()->ReplaceAllClick();
-            QVERIFY(f.Form->Modified);
+            QVERIFY(f.Form->Doc.Modified);
             QVERIFY(f.Messages().isEmpty());   // Replace All ends silently
             QCOMPARE(f.SelectedName(), QStringLiteral("R"));
             QVERIFY(f.Form->SaveDocument(path));

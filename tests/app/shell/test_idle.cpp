@@ -29,7 +29,7 @@ private slots:
         QFETCH(QString, caption);
         MainFormFixture f;
         f.Form->Timer->SetInterval(60000);
-        f.Form->Modified = modified;
+        f.Form->Doc.Modified = modified;
         f.Idle();
         QCOMPARE(f.Form->windowTitle(), caption);
         QCOMPARE(f.Form->Timer->Enabled(), modified);
@@ -279,7 +279,7 @@ private slots:
                  qPrintable(QStringLiteral("%1 passes in an idle second").arg(f.Form->IdleDriver()->Passes() - before)));
         const int asleep = f.Form->IdleDriver()->Passes();
         // A command's change shows after the next burst of events.
-        f.Form->Modified = true;
+        f.Form->Doc.Modified = true;
         QTimer::singleShot(0, f.Form.get(), [] {});
         runLoop(100);
         QVERIFY(f.Form->IdleDriver()->Passes() > asleep);

@@ -8,6 +8,7 @@
 #include "platform/ui/DropDownComboBox.h"
 #include "platform/ui/TTimer.h"
 #include "platform/ui/UpDownEdit.h"
+#include "app/interchange/Templates.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -60,10 +61,10 @@ QStringList WindowValues(TMainForm& w)
         return QStringLiteral("%1/%2/%3/%4").arg(v.Name).arg(v.Size).arg(v.Style).arg(v.Color, 0, 16);
     };
     return {b(w.Tree->ShowButtons()), b(w.Tree->rootIsDecorated()), b(w.Tree->ShowLines()),
-            QString::number(w.Tree->Indent()), font(w.TreeFont), QString::number(w.TreeColor, 16),
+            QString::number(w.Tree->Indent()), font(w.Doc.TreeFont), QString::number(w.Doc.TreeColor, 16),
             b(w.Note->AutoURLDetect()), b(w.LinksDisabled), b(w.Note->lineWrapMode() != QTextEdit::NoWrap),
-            b(w.PrintTitleEnabled), font(w.NoteFont), QString::number(w.NoteColor, 16),
-            QString::number(w.Timer->Interval() / 60000), b(w.CompressionEnabled), b(Checked(w, "AutoSwitchToolbar")),
+            b(w.PrintTitleEnabled), font(w.Doc.NoteFont), QString::number(w.Doc.NoteColor, 16),
+            QString::number(w.Timer->Interval() / 60000), b(w.Doc.CompressionEnabled), b(Checked(w, "AutoSwitchToolbar")),
             w.TemplateDir};
 }
 
@@ -85,16 +86,16 @@ void SetWindowValues(TMainForm& w)
     w.Tree->setRootIsDecorated(false);
     w.Tree->SetShowLines(false);
     w.Tree->SetIndent(130);   // past the spin range: shown as it is
-    w.TreeFont = TFontValue{"Courier New", 14, 0, 0x000080};
-    w.TreeColor = 0x00E0F0F0;
+    w.Doc.TreeFont = TFontValue{"Courier New", 14, 0, 0x000080};
+    w.Doc.TreeColor = 0x00E0F0F0;
     w.Note->SetAutoURLDetect(false);
     w.LinksDisabled = true;
     w.Note->setLineWrapMode(QTextEdit::NoWrap);
     w.PrintTitleEnabled = false;
-    w.NoteFont = TFontValue{"Times New Roman", 11, fsItalic, 0x008000};
-    w.NoteColor = 0x00D0E0FF;
+    w.Doc.NoteFont = TFontValue{"Times New Roman", 11, fsItalic, 0x008000};
+    w.Doc.NoteColor = 0x00D0E0FF;
     w.Timer->SetInterval(150000);   // two and a half minutes show as 2
-    w.CompressionEnabled = false;
+    w.Doc.CompressionEnabled = false;
     w.Control("AutoSwitchToolbar")->setChecked(false);
     w.TemplateDir = QStringLiteral("/tmp/some templates/");
     w.ApplyTreeAndNoteFonts();
@@ -175,7 +176,7 @@ private slots:
         QVERIFY(w.TemplateDir.startsWith("/tmp/other templates"));
         QCOMPARE(w.Timer->Interval(), 25 * 60000);
         QVERIFY(!Checked(w, "EnableDataCompression"));
-        QVERIFY(w.Modified);
+        QVERIFY(w.Doc.Modified);
         // The tree and editor show the new values.
         QCOMPARE(w.Tree->font().family(), QFont("Courier New").family());
         QCOMPARE(w.Note->BackgroundColor(), TColor(0x00FFE0E0));
@@ -190,7 +191,7 @@ private slots:
     {
         MainFormFixture f;
         SetWindowValues(*f.Form);
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         const QStringList before = WindowValues(*f.Form);
         auto answers = [](ScriptedDialogs& s) { s.AnswerFont(true, TFontValue{"Courier New", 20, fsBold, 0x0000FF}); };
         RunPreferences(f, [](TOptionsForm& d) {
@@ -202,7 +203,7 @@ private slots:
             d.Cancel->click();
         }, answers);
         CompareValues(WindowValues(*f.Form), before);
-        QVERIFY(f.Form->Modified);
+        QVERIFY(f.Form->Doc.Modified);
         // The title bar's close box is a Cancel too.
         RunPreferences(f, [](TOptionsForm& d) {
             d.DisableLinks->setChecked(false);
@@ -378,7 +379,7 @@ private slots:
             QVERIFY(d.Tree->font().bold());   // a bold default font shows bold here
             QCOMPARE(d.Tree->font().pointSize(), 16);
             QCOMPARE(d.Tree->palette().color(QPalette::Base), ColorToQColor(0x0000FFFF, QPalette()));
-            QCOMPARE(d.Note->BackgroundColor(), f.Form->NoteColor);
+            QCOMPARE(d.Note->BackgroundColor(), f.Form->Doc.NoteColor);
 
             d.WordWrap->setChecked(false);
             d.AutoURLDetect->setChecked(false);
@@ -390,15 +391,15 @@ private slots:
             d.OK->click();
         }, answers);
         // After OK the tree's own font has no style.
-        QCOMPARE(f.Form->TreeFont, (TFontValue{"Courier New", 16, 0, 0x000000FF}));
+        QCOMPARE(f.Form->Doc.TreeFont, (TFontValue{"Courier New", 16, 0, 0x000000FF}));
         QVERIFY(!f.Form->Tree->font().bold());
     }
 
     void SystemDefaultFontAndColor()
     {
         MainFormFixture f;
-        f.Form->TreeColor = 0x00C0C0FF;
-        f.Form->NoteColor = 0x00C0FFC0;
+        f.Form->Doc.TreeColor = 0x00C0C0FF;
+        f.Form->Doc.NoteColor = 0x00C0FFC0;
         const TFontValue windowFont = TFontValue::FromQFont(f.Form->font(), clBlack);
         RunPreferences(f, [&](TOptionsForm& d) {
             d.Button1->click();
@@ -412,12 +413,12 @@ private slots:
             QCOMPARE(d.Note->BackgroundColor(), clWindow);
             d.OK->click();
         });
-        QCOMPARE(f.Form->TreeFont.Name, windowFont.Name);
-        QCOMPARE(f.Form->TreeFont.Size, windowFont.Size);
-        QCOMPARE(f.Form->TreeFont.Color, clBlack);
-        QCOMPARE(f.Form->TreeColor, clWindow);
-        QCOMPARE(f.Form->NoteFont, windowFont);
-        QCOMPARE(f.Form->NoteColor, clWindow);
+        QCOMPARE(f.Form->Doc.TreeFont.Name, windowFont.Name);
+        QCOMPARE(f.Form->Doc.TreeFont.Size, windowFont.Size);
+        QCOMPARE(f.Form->Doc.TreeFont.Color, clBlack);
+        QCOMPARE(f.Form->Doc.TreeColor, clWindow);
+        QCOMPARE(f.Form->Doc.NoteFont, windowFont);
+        QCOMPARE(f.Form->Doc.NoteColor, clWindow);
     }
 
     // Notes on the old tree defaults follow the new ones; others keep theirs.
@@ -428,9 +429,9 @@ private slots:
         TTreeNode* own = f.AddChild(f.Root(), "own");
         auto* ownNote = static_cast<CNote*>(own->Data());
         auto* plainNote = static_cast<CNote*>(plain->Data());
-        plainNote->TitleFont.Name = f.Form->TreeFont.Name;
-        plainNote->TitleColor = f.Form->TreeFont.Color;
-        plainNote->TitleBackColor = f.Form->TreeColor;
+        plainNote->TitleFont.Name = f.Form->Doc.TreeFont.Name;
+        plainNote->TitleColor = f.Form->Doc.TreeFont.Color;
+        plainNote->TitleBackColor = f.Form->Doc.TreeColor;
         ownNote->TitleFont.Name = "Courier New";
         ownNote->TitleColor = 0x00123456;
         ownNote->TitleBackColor = 0x00654321;
@@ -448,7 +449,7 @@ private slots:
         QCOMPARE(ownNote->TitleFont.Name, QStringLiteral("Courier New"));
         QCOMPARE(ownNote->TitleColor, TColor(0x00123456));
         QCOMPARE(ownNote->TitleBackColor, TColor(0x00654321));
-        QCOMPARE(f.Form->TreeFont.Style, 0);
+        QCOMPARE(f.Form->Doc.TreeFont.Style, 0);
     }
 
     // A click on a link of the sample note: nothing with Disable Links ticked, else the safe

@@ -2,7 +2,10 @@
 #include "../MainFormFixture.h"
 
 #include "app/ResourcePaths.h"
+#include "app/shell/SettingsValues.h"
 #include "platform/ui/TTimer.h"
+#include "app/shell/HelpState.h"
+#include "app/bookmarks/BookmarkBar.h"
 
 #include <QAction>
 #include <QDir>
@@ -120,7 +123,7 @@ private slots:
                                  "EnableDataCompression"})
             QVERIFY2(Checked(w, name), name);
         QVERIFY(!Checked(w, "ViewTreeBar"));
-        QVERIFY(w.CompressionEnabled);
+        QVERIFY(w.Doc.CompressionEnabled);
         QVERIFY(!w.ChangeWithChildren);
         QVERIFY(w.AutoMinimize);
         QVERIFY(w.ShowTipOnStart);
@@ -131,10 +134,10 @@ private slots:
         QCOMPARE(w.Note->lineWrapMode(), QTextEdit::WidgetWidth);
         QVERIFY(!w.LinksDisabled);
         QVERIFY(w.PrintTitleEnabled);
-        QCOMPARE(w.NoteFont, (TFontValue{"Arial", 12, 0, clBlack}));
-        QCOMPARE(w.TreeFont, (TFontValue{"Arial", 12, 0, clBlack}));
-        QCOMPARE(w.NoteColor, clWindow);
-        QCOMPARE(w.TreeColor, clWindow);
+        QCOMPARE(w.Doc.NoteFont, (TFontValue{"Arial", 12, 0, clBlack}));
+        QCOMPARE(w.Doc.TreeFont, (TFontValue{"Arial", 12, 0, clBlack}));
+        QCOMPARE(w.Doc.NoteColor, clWindow);
+        QCOMPARE(w.Doc.TreeColor, clWindow);
         QVERIFY(w.Tree->ShowLines());
         QVERIFY(w.Tree->rootIsDecorated());
         QVERIFY(w.Tree->ShowButtons());
@@ -142,10 +145,10 @@ private slots:
         // A first start opens the guide document, the one entry of a fresh recent-file list.
         const QString guide = GuidePath();
         QVERIFY2(QFileInfo(guide).isFile(), qPrintable(guide));
-        QCOMPARE(w.DocumentName, guide);
+        QCOMPARE(w.Doc.DocumentName, guide);
         QCOMPARE(w.RecentFilePath(0), guide);
         QCOMPARE(w.RecentFilePath(1), QString());
-        QVERIFY(!w.Modified);
+        QVERIFY(!w.Doc.Modified);
         QCOMPARE(w.Nodes().GetFirstNode()->Text(), QStringLiteral("Mirtanel 2000 Guide"));
         QCOMPARE(w.Nodes().Selected(), w.Nodes().GetFirstNode());
         QVERIFY(w.Note->toPlainText().startsWith(QStringLiteral("Welcome to Mirtanel 2000")));
@@ -169,19 +172,19 @@ private slots:
         TMainForm w(TStartup{});
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(w.DocumentName, QStringLiteral("Untitled"));
+        QCOMPARE(w.Doc.DocumentName, QStringLiteral("Untitled"));
         QCOMPARE(w.RecentFilePath(1), docs.filePath("doc2.mt2"));
         QCOMPARE(w.pos(), QPoint(31, 42));
         QCOMPARE(w.size(), QSize(712, 433));
         QCOMPARE(w.Splitter1->sizes().value(0), 211);
         QCOMPARE(w.Timer->Interval(), 180000);
         QCOMPARE(w.Help.TipIndex, 7);   // the next tip after the stored one
-        QCOMPARE(w.NoteFont, (TFontValue{"Courier New", 15, fsBold | fsItalic, 0x00123456}));
-        QCOMPARE(w.TreeFont, (TFontValue{"Times New Roman", 9, fsBold | fsItalic, 0x000000FF}));
-        QCOMPARE(w.TreeColor, clBtnFace);
+        QCOMPARE(w.Doc.NoteFont, (TFontValue{"Courier New", 15, fsBold | fsItalic, 0x00123456}));
+        QCOMPARE(w.Doc.TreeFont, (TFontValue{"Times New Roman", 9, fsBold | fsItalic, 0x000000FF}));
+        QCOMPARE(w.Doc.TreeColor, clBtnFace);
         QCOMPARE(w.Tree->Indent(), 25);
         QVERIFY(!w.Tree->ShowLines());
-        QVERIFY(!w.CompressionEnabled);
+        QVERIFY(!w.Doc.CompressionEnabled);
         QVERIFY(!Checked(w, "EnableDataCompression"));
         QCOMPARE(w.Note->lineWrapMode(), QTextEdit::NoWrap);
         QVERIFY(!w.Note->AutoURLDetect());
@@ -230,12 +233,12 @@ private slots:
         QVERIFY(!Checked(w, "ViewEditBar"));
         QCOMPARE(w.Timer->Interval(), 120000);   // whole minutes only
         QCOMPARE(w.Help.TipIndex, 0);
-        QCOMPARE(w.NoteFont.Color, clBlack);
-        QCOMPARE(w.NoteFont.Size, 12);
-        QCOMPARE(w.TreeFont.Color, TColor(255));
+        QCOMPARE(w.Doc.NoteFont.Color, clBlack);
+        QCOMPARE(w.Doc.NoteFont.Size, 12);
+        QCOMPARE(w.Doc.TreeFont.Color, TColor(255));
         QCOMPARE(w.Tree->Indent(), 20);
         QVERIFY(!w.Tree->ShowLines());
-        QCOMPARE(w.TreeFont.Name, QStringLiteral("Courier New"));
+        QCOMPARE(w.Doc.TreeFont.Name, QStringLiteral("Courier New"));
         QVERIFY(dialogs->Calls.empty());
     }
 
@@ -326,9 +329,9 @@ private slots:
         ini.close();
         {
             TMainForm w(TStartup{});
-            QCOMPARE(w.DocumentName, GuidePath());   // as at a first start
+            QCOMPARE(w.Doc.DocumentName, GuidePath());   // as at a first start
             QCOMPARE(w.Tree->Indent(), 20);
-            QVERIFY(w.CompressionEnabled);
+            QVERIFY(w.Doc.CompressionEnabled);
         }
         // A folder in the file's place: nothing can be written, and the window still closes.
         QVERIFY(QFile::remove(TRegistry::Location()));
@@ -356,14 +359,14 @@ private slots:
             w.resize(760, 480);
             w.Timer->SetInterval(5 * 60000);
             dialogs->AnswerFile(path);
-            w.Modified = true;
+            w.Doc.Modified = true;
             w.SaveClick();
-            QCOMPARE(w.DocumentName, path);
+            QCOMPARE(w.Doc.DocumentName, path);
             dialogs->Answer(mrYes);
             QVERIFY(w.close());
         }
         TMainForm w(TStartup{});
-        QCOMPARE(w.DocumentName, path);
+        QCOMPARE(w.Doc.DocumentName, path);
         QCOMPARE(w.RecentFilePath(0), path);
         QCOMPARE(w.pos(), QPoint(40, 30));
         QCOMPARE(w.size(), QSize(760, 480));
@@ -411,7 +414,7 @@ private slots:
         TMainForm w(TStartup{});
         qputenv("XDG_DATA_HOME", old);
         QCOMPARE(w.Tree->Indent(), 33);
-        QCOMPARE(w.DocumentName, QStringLiteral("Untitled"));
+        QCOMPARE(w.Doc.DocumentName, QStringLiteral("Untitled"));
         QVERIFY(!QFileInfo::exists(blocker + "/applications"));
         QVERIFY(dialogs->Calls.empty());
     }

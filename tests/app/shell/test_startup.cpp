@@ -48,12 +48,12 @@ private slots:
         MainFormFixture f;
         TMainForm& w = *f.Form;
         QCOMPARE(w.windowTitle(), QStringLiteral("Mirtanel 2000 - [ Untitled ]"));
-        QCOMPARE(w.DocumentName, QStringLiteral("Untitled"));
-        QVERIFY(!w.Modified);
+        QCOMPARE(w.Doc.DocumentName, QStringLiteral("Untitled"));
+        QVERIFY(!w.Doc.Modified);
         QCOMPARE(f.Nodes().Count(), 1);
         QCOMPARE(f.Root()->Text(), QStringLiteral("My Notes"));
         QCOMPARE(NoteOf(f.Root())->ID, 1);
-        QCOMPARE(w.LastNodeID, 1);
+        QCOMPARE(w.Doc.LastNodeID, 1);
         QCOMPARE(f.Nodes().Selected(), f.Root());
         QCOMPARE(w.StatusActivity->text(), QStringLiteral("Ready"));
         QCOMPARE(w.StatusNoteCount->text(), QStringLiteral("1 Note(s)"));
@@ -83,7 +83,7 @@ private slots:
         {
             MainFormFixture f;
             f.AddChild(f.Root(), "Kept");
-            f.Form->Modified = true;
+            f.Form->Doc.Modified = true;
             QVERIFY(f.Form->SaveDocument(good));
         }
         const QString bad = dir.filePath("bad.mt2");
@@ -94,10 +94,10 @@ private slots:
 
         {
             MainFormFixture f(TStartup{good, false});
-            QCOMPARE(f.Form->DocumentName, good);
+            QCOMPARE(f.Form->Doc.DocumentName, good);
             QCOMPARE(f.Form->RecentFilePath(0), good);
             QCOMPARE(f.Nodes().Count(), 2);
-            QVERIFY(!f.Form->Modified);
+            QVERIFY(!f.Form->Doc.Modified);
             QVERIFY(f.Dialogs->Calls.empty());
         }
         {
@@ -108,10 +108,10 @@ private slots:
             TMainForm w(TStartup{bad, false});
             QCOMPARE(dialogs->Calls.size(), size_t(1));
             QCOMPARE(dialogs->Calls.at(0).Text, QStringLiteral("Error when loading file"));
-            QCOMPARE(w.DocumentName, QStringLiteral("Untitled"));
+            QCOMPARE(w.Doc.DocumentName, QStringLiteral("Untitled"));
             QCOMPARE(w.Nodes().Count(), 1);
             QCOMPARE(w.Nodes().GetFirstNode()->Text(), QStringLiteral("My Notes"));
-            QVERIFY(!w.Modified);
+            QVERIFY(!w.Doc.Modified);
         }
     }
 
@@ -124,7 +124,7 @@ private slots:
         const QString path = QDir(dir.path()).absoluteFilePath("docs/a.mt2");
         {
             MainFormFixture f;
-            f.Form->Modified = true;
+            f.Form->Doc.Modified = true;
             QVERIFY(f.Form->SaveDocument(path));
         }
         const QString before = QDir::currentPath();
@@ -132,7 +132,7 @@ private slots:
         const TStartup startup = ParseCommandLine({"mt", "docs/a.mt2"});
         QVERIFY(QDir::setCurrent(before));
         MainFormFixture f(startup);
-        QCOMPARE(f.Form->DocumentName, path);
+        QCOMPARE(f.Form->Doc.DocumentName, path);
         QCOMPARE(f.Form->windowTitle(), QStringLiteral("Mirtanel 2000 - [ %1 ]").arg(path));
         QCOMPARE(f.Form->RecentFilePath(0), path);
         for (int i = 1; i < 9; ++i)
@@ -196,7 +196,7 @@ private slots:
         QFETCH(bool, closes);
         MainFormFixture f;
         f.Form->show();
-        f.Form->Modified = modified;
+        f.Form->Doc.Modified = modified;
         for (int a : answers)
             f.Dialogs->Answer(a);
         QCOMPARE(f.Form->close(), closes);

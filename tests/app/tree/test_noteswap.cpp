@@ -20,7 +20,7 @@ private slots:
         QTest::keyClicks(note, "hello world");
         note->SetSelStart(6);
         note->SetSelLength(3);
-        QVERIFY(f.Form->Modified);
+        QVERIFY(f.Form->Doc.Modified);
 
         f.Nodes().SetSelected(b);
         QCOMPARE(note->toPlainText(), QString());
@@ -28,12 +28,12 @@ private slots:
         QCOMPARE(NoteOf(a)->SelLength, 3);
         QVERIFY(!NoteOf(a)->Content.isEmpty());
 
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         f.Nodes().SetSelected(a);
         QCOMPARE(note->toPlainText(), QStringLiteral("hello world"));
         QCOMPARE(note->SelStart(), 6);
         QCOMPARE(note->SelLength(), 3);
-        QVERIFY2(!f.Form->Modified, "loading a body must not mark the document modified");
+        QVERIFY2(!f.Form->Doc.Modified, "loading a body must not mark the document modified");
     }
 
     void UnchangedBodyIsNotRewritten()
@@ -85,7 +85,7 @@ private slots:
         TTreeNode* a = f.AddChild(f.Root(), "A");
         TTreeNode* a1 = f.AddChild(a, "A1");
         TTreeNode* c = f.AddChild(f.Root(), "C");
-        TBookmarkTables& t = f.Form->Bookmarks;
+        TBookmarkTables& t = f.Form->Doc.Bookmarks;
         t.Groups = QStringList{"one", "two", "three"};
         // After loading, one group may hold a note twice.
         t.Marks[0][0] = a1; t.Marks[0][1] = c; t.MarkCount[0] = 2;
@@ -125,7 +125,7 @@ private slots:
         f.Nodes().SetSelected(a);
         f.Form->Tree->setFocus();
         f.Idle();
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         QTest::keyClick(f.Form->Tree, Qt::Key_F2);
         QVERIFY(f.Form->Tree->IsEditing());
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -136,7 +136,7 @@ private slots:
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_VERIFY(!f.Form->Tree->IsEditing());
         QCOMPARE(a->Text(), shown);
-        QVERIFY(f.Form->Modified);
+        QVERIFY(f.Form->Doc.Modified);
         f.Idle();
         const QString notice = QStringLiteral("Characters a title cannot hold became \"?\"");
         QCOMPARE(f.Form->StatusActivity->text(), shown == typed ? QStringLiteral("Ready") : notice);

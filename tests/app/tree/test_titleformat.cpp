@@ -2,6 +2,7 @@
 // controls and their refresh, and new tree defaults carried over to the notes.
 #include "TreeShapes.h"
 #include "platform/ui/ColorButton.h"
+#include "app/tree/TitleBar.h"
 
 #include <QComboBox>
 #include <QtTest>
@@ -47,7 +48,7 @@ private slots:
         const int dOther = NoteOf(f["D"])->TitleFont.Style;
         f.Nodes().SetSelected(f["A"]);
         f.Form->ChangeWithChildren = withChildren;
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         f.Changing = 0;
         f.Run(control);
 
@@ -62,7 +63,7 @@ private slots:
         }
         QCOMPARE(StyleOf(f["D"]) & ~bit, dOther & ~bit);
         QCOMPARE(StyleOf(f["E"]), 0);
-        QVERIFY(f.Form->Modified);
+        QVERIFY(f.Form->Doc.Modified);
         QCOMPARE(f.Changing, 0); // no body swap
     }
 
@@ -71,14 +72,14 @@ private slots:
         TreeShapeFixture f;
         f.Build("A*(B)");
         f.Nodes().SetSelected(f["A"]);
-        f.Form->TreeFont.Color = 0x123456;
-        f.Form->TreeColor = 0x654321;
+        f.Form->Doc.TreeFont.Color = 0x123456;
+        f.Form->Doc.TreeColor = 0x654321;
         TColorButton* fore = f.Form->TitleBar.TreeFontColor;
         TColorButton* back = f.Form->TitleBar.TreeFontBackColor;
         QVERIFY(fore && back);
 
         f.Idle(); // the refresh shows the note's colours without changing anything
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         QCOMPARE(fore->Color(), NoteOf(f["A"])->TitleColor);
         NoteOf(f["A"])->TitleColor = 0x0000FF;
         NoteOf(f["A"])->TitleBackColor = 0x00FFFF;
@@ -86,12 +87,12 @@ private slots:
         QCOMPARE(fore->Color(), TColor(0x0000FF));
         QCOMPARE(back->Color(), TColor(0x00FFFF));
         QCOMPARE(NoteOf(f["B"])->TitleColor, TColor(clWindowText));
-        QVERIFY(!f.Form->Modified);
+        QVERIFY(!f.Form->Doc.Modified);
 
         fore->Pick(0x00FF00);
         QCOMPARE(NoteOf(f["A"])->TitleColor, TColor(0x00FF00));
         QCOMPARE(NoteOf(f["B"])->TitleColor, TColor(clWindowText));
-        QVERIFY(f.Form->Modified);
+        QVERIFY(f.Form->Doc.Modified);
 
         f.Form->ChangeWithChildren = true;
         back->Pick(0xFF0000);
@@ -112,18 +113,18 @@ private slots:
         TreeShapeFixture f;
         f.Build("A");
         f.Nodes().SetSelected(f["A"]);
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         f.Dialogs->AnswerColor(false);
         f.Run("TreeForeColor");
         QCOMPARE(NoteOf(f["A"])->TitleColor, TColor(clWindowText));
-        QVERIFY2(!f.Form->Modified, "a cancelled dialog changes nothing");
+        QVERIFY2(!f.Form->Doc.Modified, "a cancelled dialog changes nothing");
 
         f.Dialogs->AnswerColor(true, 0x00AA00).AnswerColor(true, 0x0000AA);
         f.Run("TreeForeColor1");
         f.Run("TreeBackColor");
         QCOMPARE(NoteOf(f["A"])->TitleColor, TColor(0x00AA00));
         QCOMPARE(NoteOf(f["A"])->TitleBackColor, TColor(0x0000AA));
-        QVERIFY(f.Form->Modified);
+        QVERIFY(f.Form->Doc.Modified);
         QVERIFY(f.Dialogs->Failures.isEmpty());
     }
 
@@ -146,10 +147,10 @@ private slots:
         QCOMPARE(NoteOf(f["B"])->TitleColor, TColor(0x0000FF));
         QCOMPARE(f.Form->FontDialogFont, chosen); // the next use starts from it
 
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         f.Dialogs->AnswerFont(false);
         f.Run("SelectTreeFont");
-        QVERIFY(!f.Form->Modified);
+        QVERIFY(!f.Form->Doc.Modified);
     }
 
     void FontNameBox()
@@ -162,17 +163,17 @@ private slots:
         box->addItems({"Arial", "Courier New", "Times New Roman"});
         f.Nodes().SetSelected(f["A"]);
         NoteOf(f["A"])->TitleFont.Name = QStringLiteral("courier new");
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         f.Idle();
         QCOMPARE(box->currentIndex(), 1); // matched ignoring case
         QCOMPARE(NoteOf(f["A"])->TitleFont.Name, QStringLiteral("courier new"));
-        QVERIFY(!f.Form->Modified);
+        QVERIFY(!f.Form->Doc.Modified);
 
         f.Form->ChangeWithChildren = true;
         f.Form->TreeFontNameChange(2);
         QCOMPARE(NoteOf(f["A"])->TitleFont.Name, QStringLiteral("Times New Roman"));
         QCOMPARE(NoteOf(f["B"])->TitleFont.Name, QStringLiteral("Times New Roman"));
-        QVERIFY(f.Form->Modified);
+        QVERIFY(f.Form->Doc.Modified);
     }
 
     void RefreshShowsTheSelectedTitle()
@@ -200,7 +201,7 @@ private slots:
     {
         TreeShapeFixture f;
         f.Build("A");
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         f.Form->ChangeWithChildren = false;
         f.Run("ChangeAttrWithChildren2");
         QVERIFY(f.Form->ChangeWithChildren);
@@ -210,7 +211,7 @@ private slots:
         QVERIFY(f.Form->Control("ChangeAttrWithChildren2")->isChecked());
         f.Run("ChangeAttrWithChildren");
         QVERIFY(!f.Form->ChangeWithChildren);
-        QVERIFY(!f.Form->Modified);
+        QVERIFY(!f.Form->Doc.Modified);
     }
 
     void TreeDefaultsCarryOver()
@@ -218,8 +219,8 @@ private slots:
         TreeShapeFixture f;
         f.Build("A*(B),C,D");
         TMainForm& w = *f.Form;
-        w.TreeFont = TFontValue{QStringLiteral("Arial"), 12, fsBold, 0x000000};
-        w.TreeColor = clWindow;
+        w.Doc.TreeFont = TFontValue{QStringLiteral("Arial"), 12, fsBold, 0x000000};
+        w.Doc.TreeColor = clWindow;
         // A follows every default; B was given the same colour explicitly (it follows too);
         // C's name differs only in case, its colours are others; D has a system colour that
         // looks like black but is not the stored value.
@@ -233,7 +234,7 @@ private slots:
         set("B", "Arial", 0x000000, 0x00FFFF);
         set("C", "arial", 0x0000FF, 0xFFFFFF);
         set("D", "Verdana", clWindowText, clWindow);
-        w.Modified = false;
+        w.Doc.Modified = false;
         w.ApplyTreeDefaults(f.Root(), QStringLiteral("Tahoma"), 10, 0x808080, 0xF0F0F0);
 
         QCOMPARE(NoteOf(f["A"])->TitleFont.Name, QStringLiteral("Tahoma"));
@@ -247,9 +248,9 @@ private slots:
         QCOMPARE(NoteOf(f["D"])->TitleBackColor, TColor(0xF0F0F0));
         for (const char* n : {"A", "B", "C", "D"})
             QCOMPARE(NoteOf(f[n])->TitleFont.Style, int(fsItalic)); // styles never touched
-        QCOMPARE(w.TreeFont, (TFontValue{QStringLiteral("Tahoma"), 10, 0, 0x808080}));
-        QCOMPARE(w.TreeColor, TColor(0xF0F0F0));
-        QVERIFY(!w.Modified);
+        QCOMPARE(w.Doc.TreeFont, (TFontValue{QStringLiteral("Tahoma"), 10, 0, 0x808080}));
+        QCOMPARE(w.Doc.TreeColor, TColor(0xF0F0F0));
+        QVERIFY(!w.Doc.Modified);
     }
 
     void CtrlKeysInTheTree_data()

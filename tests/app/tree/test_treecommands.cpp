@@ -72,7 +72,7 @@ private slots:
         f.Nodes().SetSelected(f[selected]);
         Type(f, QStringLiteral("body of ") + selected);
         QVERIFY(f.Form->Note->CanUndo());
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         f.Form->StatusActivity->setText(Untouched);
         f.Changing = 0;
 
@@ -80,7 +80,7 @@ private slots:
 
         QCOMPARE(f.Shape(), after);
         const bool moved = after != shape;
-        QCOMPARE(f.Form->Modified, moved);
+        QCOMPARE(f.Form->Doc.Modified, moved);
         if (!moved)
             QCOMPARE(f.Form->StatusActivity->text(), Untouched);
         QCOMPARE(f.SelectedName(), selected);
@@ -126,16 +126,16 @@ private slots:
         f.Nodes().SetSelected(from);
         Type(f, QStringLiteral("kept"));
         // IDs are never reused: the highest ever handed out counts, not the highest in the tree.
-        f.Form->LastNodeID = 70;
-        f.Form->Modified = false;
+        f.Form->Doc.LastNodeID = 70;
+        f.Form->Doc.Modified = false;
         f.Form->StatusActivity->setText(Untouched);
 
         f.Run(command);
 
         QCOMPARE(f.Shape(), after);
         if (after == shape) {
-            QCOMPARE(f.Form->LastNodeID, 70);
-            QVERIFY(!f.Form->Modified);
+            QCOMPARE(f.Form->Doc.LastNodeID, 70);
+            QVERIFY(!f.Form->Doc.Modified);
             QCOMPARE(f.Form->StatusActivity->text(), Untouched);
             QCOMPARE(f.Nodes().Selected(), from);
             return;
@@ -145,13 +145,13 @@ private slots:
         QVERIFY(created->IsVisible());
         const CNote* note = NoteOf(created);
         QCOMPARE(note->ID, 71);
-        QCOMPARE(f.Form->LastNodeID, 71);
+        QCOMPARE(f.Form->Doc.LastNodeID, 71);
         QCOMPARE(note->TitleFont, fromNote->TitleFont);
         QCOMPARE(note->TitleColor, fromNote->TitleColor);
         QCOMPARE(note->TitleBackColor, fromNote->TitleBackColor);
         QVERIFY(note->Content.isEmpty());
         QCOMPARE(f.Form->CreatedNote, nullptr);
-        QVERIFY(f.Form->Modified);
+        QVERIFY(f.Form->Doc.Modified);
         // The body swap ran: the editor is empty and the left note kept what was typed.
         QCOMPARE(f.Form->Note->toPlainText(), QString());
         QVERIFY(fromNote->Content.contains("kept"));
@@ -179,7 +179,7 @@ private slots:
     {
         TreeShapeFixture f;
         f.Build("A,B*(B1(X),B2),C");
-        TBookmarkTables& bm = f.Form->Bookmarks;
+        TBookmarkTables& bm = f.Form->Doc.Bookmarks;
         bm.Groups = QStringList{QStringLiteral("one"), QStringLiteral("two")};
         bm.MarkCount[0] = 3;
         bm.Marks[0][0] = f["A"];
@@ -193,13 +193,13 @@ private slots:
         NoteOf(f.Root())->Content = "{\\rtf1\\ansi root body\\par}";
         f.Nodes().SetSelected(f["B"]);
         const int live = CNote::LiveCount();
-        const int lastId = f.Form->LastNodeID;
-        f.Form->Modified = false;
+        const int lastId = f.Form->Doc.LastNodeID;
+        f.Form->Doc.Modified = false;
 
         f.Dialogs->Answer(mrNo);
         f.Run("DeleteSelected");
         QCOMPARE(f.Shape(), QStringLiteral("A,B*(B1(X),B2),C"));
-        QVERIFY(!f.Form->Modified);
+        QVERIFY(!f.Form->Doc.Modified);
         QCOMPARE(f.Dialogs->Calls.size(), size_t(1));
         const ScriptedDialogs::Call& ask = f.Dialogs->Calls[0];
         QCOMPARE(ask.Text, QStringLiteral("Are you sure to delete selected note including all its sub notes?"));
@@ -213,7 +213,7 @@ private slots:
         QCOMPARE(CNote::LiveCount(), live - 4);
         QCOMPARE(f.SelectedName(), QStringLiteral("R"));
         QCOMPARE(f.Form->Note->toPlainText().trimmed(), QStringLiteral("root body"));
-        QVERIFY(f.Form->Modified);
+        QVERIFY(f.Form->Doc.Modified);
         QCOMPARE(bm.MarkCount[0], 2);
         QCOMPARE(bm.Marks[0][0], f["A"]);
         QCOMPARE(bm.Marks[0][1], f["C"]);
@@ -252,21 +252,21 @@ private slots:
         QCOMPARE(f.SelectedName(), QStringLiteral("B"));
         QCOMPARE(f.Changing, 0);
         QCOMPARE(f.Form->Note->toPlainText(), QStringLiteral("B's body"));
-        QVERIFY(f.Form->Modified);
+        QVERIFY(f.Form->Doc.Modified);
     }
 
     void DeleteWithoutItsRequirementAsksNothing()
     {
         TreeShapeFixture f;
         f.Build("A");
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         f.Nodes().SetSelected(f.Root());
         f.Run("DeleteSelected");
         f.Nodes().SetSelected(f["A"]);
         f.Run("DeleteChildren");
         QVERIFY(f.Dialogs->Calls.empty());
         QCOMPARE(f.Shape(), QStringLiteral("A"));
-        QVERIFY(!f.Form->Modified);
+        QVERIFY(!f.Form->Doc.Modified);
     }
 
     void ExpandCollapse_data()
@@ -298,14 +298,14 @@ private slots:
         for (auto it = f.Named.begin(); it != f.Named.end(); ++it)
             NoteOf(it.value())->Content = "{\\rtf1\\ansi body of " + it.key().toLatin1() + "\\par}";
         f.Nodes().SetSelected(f[selected]);
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
 
         f.Run(command);
 
         QCOMPARE(f.Shape(), after);
         QCOMPARE(f.SelectedName(), selectedAfter);
         QCOMPARE(f.Form->Note->toPlainText().trimmed(), QStringLiteral("body of ") + selectedAfter);
-        QVERIFY(!f.Form->Modified);
+        QVERIFY(!f.Form->Doc.Modified);
     }
 
     void Titles()
@@ -313,17 +313,17 @@ private slots:
         TreeShapeFixture f;
         f.Build("A,B");
         f.Nodes().SetSelected(f["A"]);
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         f.Run("CopyTitle");
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("A"));
-        QVERIFY(!f.Form->Modified);
+        QVERIFY(!f.Form->Doc.Modified);
 
         // Pasted as it stands, line breaks included.
         QGuiApplication::clipboard()->setText(QStringLiteral("two\nlines"));
         f.Nodes().SetSelected(f["B"]);
         f.Run("PasteTitle1");
         QCOMPARE(f["B"]->Text(), QStringLiteral("two\nlines"));
-        QVERIFY(f.Form->Modified);
+        QVERIFY(f.Form->Doc.Modified);
 
         // What a title cannot hold becomes "?" in the tree as in the file, with the notice the
         // in-place edit gives.
@@ -457,14 +457,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
         f.Nodes().SetSelected(f[selected]);
         f.Form->Tree->setFocus();
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         for (int press = 0; press < 2; ++press) {
             f.Idle();   // the command is disabled, as it is for the user
             QTest::keyClick(f.Form->Tree, Qt::Key(key), Qt::ControlModifier);
             QCOMPARE(f.SelectedName(), selected);
             QCOMPARE(f.Shape(), shape);
         }
-        QVERIFY(!f.Form->Modified);
+        QVERIFY(!f.Form->Doc.Modified);
         // A move that can act still runs from its key.
         f.Nodes().SetSelected(f["B"]);
         f.Idle();
@@ -481,13 +481,13 @@ private slots:
         NoteOf(f["A"])->ID = 2147483647;
         NoteOf(f["B"])->ID = 2;
         NoteOf(f["C"])->ID = -5;
-        f.Form->LastNodeID = 2147483647;
+        f.Form->Doc.LastNodeID = 2147483647;
         f.Nodes().SetSelected(f["A"]);
         f.Run("AddAfter");
         QCOMPARE(NoteOf(f.Nodes().Selected())->ID, 3);
         f.Run("AddAsChild");
         QCOMPARE(NoteOf(f.Nodes().Selected())->ID, 4);
-        QCOMPARE(f.Form->LastNodeID, 2147483647);
+        QCOMPARE(f.Form->Doc.LastNodeID, 2147483647);
     }
 
     void Refresh_data()

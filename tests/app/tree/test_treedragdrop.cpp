@@ -1,5 +1,6 @@
 // Dragging a note onto another, with the drag's events built by hand (no QDrag, no event loop).
 #include "TreeShapes.h"
+#include "app/tree/NoteDrag.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -54,7 +55,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(f.Form.get()));
         f.Nodes().SetSelected(f[dragged]);
         f.Form->Note->insertPlainText(QStringLiteral("typed"));
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         f.Form->StatusActivity->setText(QStringLiteral("untouched"));
         f.Changing = 0;
 
@@ -66,7 +67,7 @@ private slots:
 
         QCOMPARE(f.Shape(), after);
         const bool moved = after != shape;
-        QCOMPARE(f.Form->Modified, moved);
+        QCOMPARE(f.Form->Doc.Modified, moved);
         QCOMPARE(f.Form->StatusActivity->text(), moved ? QStringLiteral("Moving notes...") : QStringLiteral("untouched"));
         QCOMPARE(f.SelectedName(), dragged);
         QCOMPARE(f.Changing, 0);
@@ -91,7 +92,7 @@ private slots:
         stranger.setData(TMainForm::NoteDragMimeType, "0123456789abcdef");
         QVERIFY(!DragOnto(f, &stranger, f["B"]));
         QCOMPARE(f.Shape(), QStringLiteral("A,B"));
-        QVERIFY(!f.Form->Modified);
+        QVERIFY(!f.Form->Doc.Modified);
 
         // The real one moves once; the same data dropped again moves nothing more.
         QVERIFY(DragOnto(f, data.get(), f["B"]));
@@ -118,7 +119,7 @@ private slots:
         f.Form->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Form.get()));
         f.Nodes().SetSelected(f["A"]);
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         std::unique_ptr<QMimeData> data(f.Form->TreeStartDrag());
         QWidget* viewport = f.Form->Tree->viewport();
         const QPoint over = f.Form->Tree->NodeRect(f["B"]).center();
@@ -134,7 +135,7 @@ private slots:
         QApplication::sendEvent(viewport, &drop);
         f.Form->TreeEndDrag();
         QCOMPARE(f.Shape(), QStringLiteral("A,B"));
-        QVERIFY(!f.Form->Modified);
+        QVERIFY(!f.Form->Doc.Modified);
         QCOMPARE(f.Form->Tree->DropTarget(), nullptr);
     }
 

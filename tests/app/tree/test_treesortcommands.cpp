@@ -1,5 +1,6 @@
 // The sort commands on a main window: title order, the selection and expanded states kept.
 #include "TreeShapes.h"
+#include "app/search/SearchState.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -45,7 +46,7 @@ private slots:
             for (int i = 0; i < p->Count(); ++i)
                 QCOMPARE(p->Item(i), made[size_t(i)]);
         QCOMPARE(f.Form->StatusActivity->text(), QStringLiteral("Sorting notes..."));
-        QVERIFY(f.Form->Modified);
+        QVERIFY(f.Form->Doc.Modified);
     }
 
     void SortingKeepsSelectionAndStates_data()
@@ -76,13 +77,13 @@ private slots:
         f.Nodes().SetSelected(f[selected]);
         f.Form->Note->insertPlainText(QStringLiteral("typed"));
         f.Changing = 0;
-        f.Form->Modified = false;
+        f.Form->Doc.Modified = false;
         f.Run(command);
         QCOMPARE(f.Shape(), after);
         QCOMPARE(f.SelectedName(), selected);
         QCOMPARE(f.Changing, 0);
         QCOMPARE(f.Form->Note->toPlainText(), QStringLiteral("typed"));
-        QVERIFY(f.Form->Modified);   // also when nothing moved
+        QVERIFY(f.Form->Doc.Modified);   // also when nothing moved
     }
 
     // A sort that moves notes leaves the saved states of the sorted branch as the tree shows

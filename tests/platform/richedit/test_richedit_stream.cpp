@@ -144,6 +144,13 @@ private slots:
                                       << QByteArray("caf\xC3\xA9 \xE2\x82\xAC\nb");
         QTest::newRow("LF, trailing line end") << QByteArray("a\nb\n") << QString("a\nb\n") << QByteArray("a\nb\n");
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFx") << QString("x") << QByteArray("x");
+        QTest::newRow("a second byte-order mark is text") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx")
+                                                         << QChar(0xFEFF) + QString("x")
+                                                         << QByteArray("\xEF\xBB\xBFx");
+        // U+FDD0 and U+FDD1 are the document's frame marks: kept as they are, each would end a line.
+        QTest::newRow("frame marks") << QByteArray("a\xEF\xB7\x90" "b\xEF\xB7\x91" "c")
+                                     << QString::fromUtf8("a\uFFFDb\uFFFDc")
+                                     << QByteArray("a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c");
     }
     void PlainText()
     {
@@ -271,6 +278,16 @@ private slots:
         TRxRichEdit c;
         QVERIFY(c.PasteFromClipboard());
         QCOMPARE(c.toPlainText(), QString("xy z"));
+
+        // Plain text, pasted and pasted as unformatted text, gets the same line ends and frame
+        // marks as a plain-text file.
+        for (const QString& how : {QString(), TRxRichEdit::PastePlainText}) {
+            QGuiApplication::clipboard()->setText(QString::fromUtf8("p\r\nq\uFDD0r"));
+            TRxRichEdit t;
+            QVERIFY(how.isEmpty() ? t.PasteFromClipboard() : t.PasteAs(how) == TRxRichEdit::prDone);
+            QCOMPARE(t.LineCount(), 2);
+            QCOMPARE(t.toPlainText(), QString::fromUtf8("p\nq\uFFFDr"));
+        }
 
         // A pasted picture becomes an object that is written and read back as a picture.
         QImage image(8, 6, QImage::Format_RGB32);

@@ -482,11 +482,12 @@ void Reader::AppendText(const QString& text)
 void Reader::FlushText()
 {
     if (Text.isEmpty()) return;
-    // Line ends inside a paragraph and unpaired surrogates would not survive as they are.
+    // Line ends inside a paragraph, unpaired surrogates and the document's own frame marks (U+FDD0,
+    // U+FDD1: each would break the paragraph) would not survive as they are.
     const char16_t* q = reinterpret_cast<const char16_t*>(Text.constData());
     const qsizetype n = Text.size();
     bool odd = false; // one pass without branches first: almost every run needs no repair
-    for (qsizetype i = 0; i < n; ++i) odd |= q[i] < 0x20 || (q[i] >= 0xD800 && q[i] <= 0xDFFF) || q[i] == 0x2029;
+    for (qsizetype i = 0; i < n; ++i) odd |= q[i] < 0x20 || (q[i] >= 0xD800 && q[i] <= 0xDFFF) || q[i] == 0x2029 || (q[i] | 1) == 0xFDD1;
     QChar* p = odd ? Text.data() : nullptr;
     for (qsizetype i = 0; odd && i < n; ++i) {
         const char16_t c = p[i].unicode();
@@ -500,6 +501,8 @@ void Reader::FlushText()
             }
         } else if (c == 0x2029) {
             p[i] = QChar(QChar::LineSeparator);
+        } else if ((c | 1) == 0xFDD1) {
+            p[i] = QChar(QChar::ReplacementCharacter);
         }
     }
     EnsureParagraph();

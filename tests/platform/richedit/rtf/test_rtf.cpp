@@ -327,6 +327,8 @@ private slots:
         QTest::newRow("uc0") << QByteArray("\\uc0\\u8364 x") << QString::fromUtf8("€x");
         QTest::newRow("negative") << QByteArray("\\u-4064?") << QString(QChar(0xF020));
         QTest::newRow("surrogates") << QByteArray("\\u-10179?\\u-8704?") << QString::fromUtf8("😀");
+        QTest::newRow("frame marks") << QByteArray("a\\u-560?b\\u-559?c")
+                                     << QString::fromUtf8("a\uFFFDb\uFFFDc");
         QTest::newRow("lone surrogate") << QByteArray("\\u-10179?x") << QString(QChar(QChar::ReplacementCharacter)) + "x";
         QTest::newRow("skip ends at group") << QByteArray("\\uc3\\u8364{x}") << QString::fromUtf8("€x");
         QTest::newRow("unknown star destination") << QByteArray("a{\\*\\unknownthing b{c}}d") << "ad";
