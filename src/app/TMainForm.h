@@ -302,7 +302,7 @@ public:
     void ContactUsClick();
     void AboutClick();
     void ShowHelpPage(const QString& page);
-    void OpenEndpoint(const QUrl& url);
+    void OpenEndpoint(const QString& link);
     void UpdateHelpCommands();      // the endpoints' commands follow their settings
 
     // ---- Printing (app/editor/Print.cpp) --------------------------------------------------------
@@ -424,7 +424,8 @@ public:
     bool ImportTreeClip(const QString& path, TTreeNode* anchor, int mode);
     bool InsertTreeClipFrom(QIODevice& device, TTreeNode* anchor, int mode);
 
-    // ---- Search across notes (app/search/SearchCommands.cpp, the walk in SearchWalk.cpp) -----
+    // ---- Search across notes (app/search/SearchCommands.cpp, SearchNotes.cpp; the walk over the
+    // document in SearchWalk.cpp) ---------------------------------------------------------------
     TSearchState& Search;
     void FindTextClick();
     void FindNextTextClick();

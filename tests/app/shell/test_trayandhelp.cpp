@@ -1,5 +1,6 @@
 // The tray icon and its fallback, the tip of the day, the about box and the help window.
 #include "../MainFormFixture.h"
+#include "OpenerRecorder.h"
 
 #include "app/ResourcePaths.h"
 #include "app/shell/AboutForm.h"
@@ -12,6 +13,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -202,8 +205,7 @@ private slots:
     void EndpointsAreDisabledWhileUnset()
     {
         MainFormFixture f;
-        QList<QUrl> opened;
-        f.Form->Help.OpenUrl = [&](const QUrl& u) { opened << u; };
+        OpenerRecorder opener;
         f.Idle();
         QAction* home = f.Form->Control("MirtanelHomepage1");
         QAction* mail = f.Form->Control("ContactUs");
@@ -236,7 +238,49 @@ private slots:
         });
         f.Form->AboutClick();
         const QList<QUrl> expected = {QUrl("https://example.org/mirtanel"), QUrl("mailto:support@example.org")};
-        QCOMPARE(opened, expected + expected);
+        QCOMPARE(opener.Opened, expected + expected);
+    }
+
+    // The endpoints are settings: they pass the same checks as a note's links. A program named
+    // as the home page is never handed to the desktop, from the menu or from the about box.
+    void EndpointsPassTheLinkChecks()
+    {
+        QTemporaryDir dir;
+        const QString script = dir.filePath(QStringLiteral("run.sh"));
+        {
+            QFile f(script);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\necho hi\n");
+            f.close();
+            QVERIFY(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
+        }
+        MainFormFixture f;
+        OpenerRecorder opener;
+        f.Form->Help.HomePage = QUrl::fromLocalFile(script).toString();
+        f.Form->Help.SupportMail = QStringLiteral("x@example.org");
+        f.Idle();
+        f.Dialogs->Answer(mrOk);
+        f.Form->Control("MirtanelHomepage1")->trigger();
+        f.Dialogs->AnswerForm([](QDialog& d) {
+            static_cast<TAboutForm&>(d).HomePage->click();
+            return int(QDialog::Accepted);
+        });
+        f.Dialogs->Answer(mrOk);
+        f.Form->AboutClick();
+        QVERIFY(opener.Opened.isEmpty());
+        QVERIFY(f.Dialogs->AllAnswered());
+        QStringList refusals;
+        for (const auto& c : f.Dialogs->Calls)
+            if (c.Kind == QLatin1String("MessageBox"))
+                refusals << c.Text;
+        const QString refusal = QStringLiteral("The link points to a program or script, which is never run from a link:\n") + script;
+        QCOMPARE(refusals, (QStringList{refusal, refusal}));
+
+        f.Form->Help.HomePage = QStringLiteral("javascript:alert(1)");
+        f.Dialogs->Answer(mrOk);
+        f.Form->Control("MirtanelHomepage1")->trigger();
+        QVERIFY(opener.Opened.isEmpty());
+        QCOMPARE(f.Dialogs->Calls.back().Text, QStringLiteral("Links of this kind are not opened: javascript:alert(1)"));
     }
 
     // The about box shows the program's icon above its name, as the application's icon.
@@ -278,12 +322,11 @@ private slots:
         emit viewer->Browser->anchorClicked(QUrl(QStringLiteral("file-menu.html")));
         QCOMPARE(viewer->CurrentPage(), QStringLiteral("file-menu.html"));
         // Web links go to the desktop; files outside the help folder are not opened at all.
-        QList<QUrl> opened;
-        f.Form->Help.OpenUrl = [&](const QUrl& u) { opened << u; };
+        OpenerRecorder opener;
         emit viewer->Browser->anchorClicked(QUrl(QStringLiteral("https://example.org/")));
         emit viewer->Browser->anchorClicked(QUrl::fromLocalFile(QStringLiteral("/etc/passwd")));
         emit viewer->Browser->anchorClicked(QUrl(QStringLiteral("../../etc/passwd")));
-        QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/"))});
+        QCOMPARE(opener.Opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/"))});
         QCOMPARE(viewer->CurrentPage(), QStringLiteral("file-menu.html"));
     }
 
