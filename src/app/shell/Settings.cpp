@@ -83,8 +83,6 @@ void TMainForm::RegisterDocumentTypes()
 
 void TMainForm::LoadSettings()
 {
-    RegisterDocumentTypes();
-
     TRegistry reg;
     AddRecentFile(GuidePath());
     for (int i = 9; i >= 1; --i) {
