@@ -5,12 +5,12 @@
 #include "app/shell/AboutForm.h"
 #include "app/shell/TipForm.h"
 #include "platform/shell/HelpViewer.h"
+#include "platform/shell/LinkOpener.h"
 #include "platform/ui/Dialogs.h"
 #include "app/shell/HelpState.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QMenu>
 
 TControlRows HelpControlRows()
@@ -40,17 +40,15 @@ void TMainForm::ShowHelpPage(const QString& page)
     if (!Help.Viewer) {
         Help.Viewer = new THelpViewer(Help.HelpDir, this);
         Help.Viewer->setWindowIcon(windowIcon());
-        Help.Viewer->OpenExternal = [this](const QUrl& url) { OpenEndpoint(url); };
+        Help.Viewer->OpenExternal = [this](const QUrl& url) { OpenEndpoint(url.toString()); };
     }
     Help.Viewer->ShowPage(page);
 }
 
-void TMainForm::OpenEndpoint(const QUrl& url)
+void TMainForm::OpenEndpoint(const QString& link)
 {
-    if (Help.OpenUrl)
-        Help.OpenUrl(url);
-    else
-        QDesktopServices::openUrl(url);
+    // The endpoints are settings anyone can edit: they pass the same checks as a note's links.
+    OpenLinkSafely(link, AppTitle);
 }
 
 void TMainForm::ContentsClick() { ShowHelpPage(QStringLiteral("index.html")); }
@@ -69,13 +67,13 @@ void TMainForm::TipOfTodayClick()
 void TMainForm::MirtanelHomepage1Click()
 {
     if (!Help.HomePage.isEmpty())
-        OpenEndpoint(QUrl(Help.HomePage));
+        OpenEndpoint(Help.HomePage);
 }
 
 void TMainForm::ContactUsClick()
 {
     if (!Help.SupportMail.isEmpty())
-        OpenEndpoint(QUrl(QStringLiteral("mailto:") + Help.SupportMail));
+        OpenEndpoint(QStringLiteral("mailto:") + Help.SupportMail);
 }
 
 void TMainForm::AboutClick()

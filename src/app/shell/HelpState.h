@@ -1,9 +1,6 @@
 #pragma once
 // State of the Help menu: the tip of the day, the maker's endpoints and the help pages.
 #include <QString>
-#include <QUrl>
-#include <array>
-#include <functional>
 
 class THelpViewer;
 
@@ -18,8 +15,6 @@ struct THelp {
     // Folder of the help pages (index.html, getting-started.html, ...).
     QString HelpDir;
     THelpViewer* Viewer = nullptr;   // created on first use
-    // Opens a link with the desktop's handler; replaceable in tests.
-    std::function<void(const QUrl&)> OpenUrl;
 };
 
 constexpr int TipCount = 15;

@@ -1,7 +1,8 @@
 #include "platform/shell/HelpViewer.h"
 
+#include "platform/shell/LinkOpener.h"
+
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
@@ -45,7 +46,7 @@ THelpViewer::THelpViewer(const QString& folder, QWidget* parent) : QMainWindow(p
             if (OpenExternal)
                 OpenExternal(url);
             else
-                QDesktopServices::openUrl(url);
+                OpenLinkSafely(url.toString(), windowTitle());
             return;
         }
         // Only the pages of the help folder open here.

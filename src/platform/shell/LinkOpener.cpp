@@ -15,6 +15,13 @@ TDesktopOpener& Opener()
     return opener;
 }
 
+// A link as a message shows it: a hostile note's link may be any length.
+QString Shown(const QString& text)
+{
+    constexpr int Most = 200;
+    return text.size() <= Most ? text : text.left(Most) + QChar(0x2026);
+}
+
 TClassifiedLink Refuse(const QString& reason)
 {
     TClassifiedLink t;
@@ -25,7 +32,7 @@ TClassifiedLink Refuse(const QString& reason)
 TClassifiedLink LocalFile(const QString& path)
 {
     if (!QDir::isAbsolutePath(path))
-        return Refuse(QStringLiteral("The link does not give a full path: %1").arg(path));
+        return Refuse(QStringLiteral("The link does not give a full path: %1").arg(Shown(path)));
     TClassifiedLink t;
     t.Kind = TLinkKind::LocalFile;
     t.Path = QDir::cleanPath(path);
@@ -47,13 +54,13 @@ TClassifiedLink ClassifyLink(const QString& rawText)
         TClassifiedLink t;
         t.Kind = TLinkKind::Web;
         t.Url = QUrl(QStringLiteral("http://") + text, QUrl::StrictMode);
-        return t.Url.isValid() ? t : Refuse(QStringLiteral("The link is not a valid address: %1").arg(text));
+        return t.Url.isValid() ? t : Refuse(QStringLiteral("The link is not a valid address: %1").arg(Shown(text)));
     }
 
     const QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || scheme.isEmpty())
-        return Refuse(QStringLiteral("Links of this kind are not opened: %1").arg(text));
+        return Refuse(QStringLiteral("Links of this kind are not opened: %1").arg(Shown(text)));
     static const QStringList web = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
                                     QStringLiteral("mailto"), QStringLiteral("news")};
     if (web.contains(scheme)) {
@@ -64,10 +71,10 @@ TClassifiedLink ClassifyLink(const QString& rawText)
     }
     if (scheme == QLatin1String("file")) {
         if (!url.host().isEmpty() && url.host() != QLatin1String("localhost"))
-            return Refuse(QStringLiteral("Files on other computers are not opened: %1").arg(text));
+            return Refuse(QStringLiteral("Files on other computers are not opened: %1").arg(Shown(text)));
         return LocalFile(url.path(QUrl::FullyDecoded));
     }
-    return Refuse(QStringLiteral("Links of this kind are not opened: %1").arg(text));
+    return Refuse(QStringLiteral("Links of this kind are not opened: %1").arg(Shown(text)));
 }
 
 bool IsRunnableFile(const QString& path)
@@ -97,12 +104,31 @@ bool IsRunnableFile(const QString& path)
     return false;
 }
 
+namespace {
+
+// Hands url to the desktop; says so when that is not possible.
+bool HandOver(const QUrl& url, const QString& caption)
+{
+    if (url.toEncoded().size() > MaxHandedLinkBytes) {
+        Dialogs().MessageBox(QStringLiteral("The link is too long to be opened."), caption, mbOK, mrOk, miWarning);
+        return false;
+    }
+    if (!Opener()(url)) {
+        Dialogs().MessageBox(QStringLiteral("The desktop could not open the link:\n%1").arg(Shown(url.toString())), caption,
+                             mbOK, mrOk, miWarning);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool OpenLinkSafely(const QString& text, const QString& caption)
 {
     const TClassifiedLink target = ClassifyLink(text);
     switch (target.Kind) {
     case TLinkKind::Web:
-        return Opener()(target.Url);
+        return HandOver(target.Url, caption);
     case TLinkKind::LocalFile: {
         const QFileInfo info(target.Path);
         if (!info.exists()) {
@@ -120,7 +146,7 @@ bool OpenLinkSafely(const QString& text, const QString& caption)
         if (Dialogs().MessageBox(QStringLiteral("Open this file with its application?\n%1").arg(target.Path), caption,
                                  mbYesNo, mrNo, miQuestion) != mrYes)
             return false;
-        return Opener()(QUrl::fromLocalFile(target.Path));
+        return HandOver(QUrl::fromLocalFile(target.Path), caption);
     }
     case TLinkKind::Refused:
         break;

@@ -29,8 +29,13 @@ TClassifiedLink ClassifyLink(const QString& text);
 bool IsRunnableFile(const QString& path);
 
 // Opens the link the safe way, asking and refusing through the dialog interface (caption: the
-// window's title). Returns whether something was handed to the desktop.
+// window's title). Returns whether something was handed to the desktop; a link the desktop
+// could not take (too long for a program's command line, no handler) is reported.
 bool OpenLinkSafely(const QString& text, const QString& caption);
+
+// The longest link handed to the desktop, in bytes of its encoded form: the desktop's opener
+// gets it as one argument of a command line, which the system limits to 128 KiB.
+constexpr int MaxHandedLinkBytes = 128 * 1024 - 1;
 
 // The desktop call (QDesktopServices::openUrl); tests replace it with a recorder.
 using TDesktopOpener = std::function<bool(const QUrl&)>;

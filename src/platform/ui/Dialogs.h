@@ -23,7 +23,7 @@ struct TFileDialogRequest {
     int FilterIndex = 1;   // 1-based
     QString FileName;
     QString DefaultExt;    // without the dot
-    QString InitialDir;
+    QString InitialDir;    // empty: where this dialog last took a file, at first the current folder
     bool OverwritePrompt = false;
     bool FileMustExist = false;
     bool PathMustExist = false;

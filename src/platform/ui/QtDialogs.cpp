@@ -9,9 +9,11 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QHash>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -40,6 +42,23 @@ QMessageBox::StandardButton ToQt(int r)
     }
 }
 
+// Two rows of the same text (two converters of the same name and extensions, say) could not be
+// told apart by the dialog's answer: a later one gets zero-width spaces after its name, so it
+// looks the same and still names its own row.
+QStringList DistinctFilters(QStringList filters)
+{
+    for (qsizetype i = 1; i < filters.size(); ++i) {
+        int marks = 0;
+        while (filters.mid(0, i).contains(filters.at(i))) {
+            const qsizetype open = filters.at(i).lastIndexOf(QStringLiteral(" ("));
+            filters[i].insert(open < 0 ? filters.at(i).size() : open, QChar(0x200B));
+            if (++marks > int(filters.size()))
+                break;
+        }
+    }
+    return filters;
+}
+
 class QtDialogs : public IDialogs {
 public:
     int MessageBox(const QString& text, const QString& caption, TMsgButtons buttons,
@@ -47,6 +66,8 @@ public:
     {
         QMessageBox box(DialogParent());
         box.setWindowTitle(Title(caption));
+        // Messages quote names and links from files: never read them as markup.
+        box.setTextFormat(Qt::PlainText);
         box.setText(text);
         switch (icon) {
         case miInformation: box.setIcon(QMessageBox::Information); break;
@@ -145,19 +166,31 @@ public:
     int ExecForm(QDialog& form) override { return form.exec(); }
 
 private:
+    // The dialogs of different commands are told apart by their title, filter and kind.
+    static QString DialogKey(const TFileDialogRequest& r, bool save)
+    {
+        return (save ? QStringLiteral("save\n") : QStringLiteral("open\n")) + r.Title + QLatin1Char('\n') + r.Filter;
+    }
+    QHash<QString, QString> FLastFolders;
+
     TFileDialogAnswer Run(const TFileDialogRequest& r, bool save)
     {
         QFileDialog dlg(DialogParent(), r.Title);
         dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dlg.setFileMode(save ? QFileDialog::AnyFile : (r.FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
-        const QStringList filters = ToQtFilter(r.Filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+        const QStringList filters = DistinctFilters(ToQtFilter(r.Filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts));
         dlg.setNameFilters(filters);
         if (r.FilterIndex >= 1 && r.FilterIndex <= filters.size())
             dlg.selectNameFilter(filters.at(r.FilterIndex - 1));
         if (!r.DefaultExt.isEmpty())
             dlg.setDefaultSuffix(r.DefaultExt);
-        if (!r.InitialDir.isEmpty())
-            dlg.setDirectory(r.InitialDir);
+        // Without a folder of its own a dialog opens where it last took a file, else in the current
+        // folder; never in the folder another dialog used last.
+        const QString key = DialogKey(r, save);
+        QString start = r.InitialDir;
+        if (start.isEmpty())
+            start = FLastFolders.value(key, QDir::currentPath());
+        dlg.setDirectory(start);
         if (!r.FileName.isEmpty())
             dlg.selectFile(r.FileName);
         if (!r.OverwritePrompt)
@@ -167,6 +200,9 @@ private:
             return a;
         a.Ok = true;
         a.FileName = dlg.selectedFiles().constFirst();
+        if (r.InitialDir.isEmpty())
+            FLastFolders.insert(key, QFileInfo(a.FileName).absolutePath());
+        // The row chosen: the filters are told apart by their text only.
         a.FilterIndex = int(filters.indexOf(dlg.selectedNameFilter())) + 1;
         if (a.FilterIndex < 1)
             a.FilterIndex = 1;

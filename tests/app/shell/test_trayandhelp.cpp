@@ -1,5 +1,6 @@
 // The tray icon and its fallback, the tip of the day, the about box and the help window.
 #include "../MainFormFixture.h"
+#include "OpenerRecorder.h"
 
 #include "app/ResourcePaths.h"
 #include "app/shell/AboutForm.h"
@@ -7,10 +8,13 @@
 #include "platform/shell/HelpViewer.h"
 #include "platform/shell/TrayHost.h"
 #include "app/shell/HelpState.h"
+#include "app/shell/TrayState.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -40,18 +44,18 @@ private slots:
         TrayScope tray(true);
         MainFormFixture f;
         ShowForm(f);
-        QVERIFY(f.Form->TrayIcon && f.Form->TrayIcon->Shown());
+        QVERIFY(f.Form->Tray.Icon && f.Form->Tray.Icon->Shown());
         QCOMPARE(f.Form->Control("Tray")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
         f.Form->Control("Tray")->trigger();
         QVERIFY(!f.Form->isVisible());
-        f.Form->TrayIcon->Clicked();
+        f.Form->Tray.Icon->Clicked();
         QVERIFY(f.Form->isVisible());
-        f.Form->TrayIcon->Clicked();
+        f.Form->Tray.Icon->Clicked();
         QVERIFY(!f.Form->isVisible());
-        f.Form->TrayIcon->Clicked();
+        f.Form->Tray.Icon->Clicked();
         QVERIFY(f.Form->isVisible());
         f.Form->FormClose();
-        QVERIFY(!f.Form->TrayIcon->Shown());
+        QVERIFY(!f.Form->Tray.Icon->Shown());
     }
 
     // Without a notification area the window is never hidden with no way back: it minimises.
@@ -60,7 +64,7 @@ private slots:
         TrayScope tray(false);
         MainFormFixture f;
         ShowForm(f);
-        QVERIFY(!f.Form->TrayIcon->Shown());
+        QVERIFY(!f.Form->Tray.Icon->Shown());
         f.Form->Control("Tray1")->trigger();
         QVERIFY(f.Form->isVisible());
         QVERIFY(f.Form->isMinimized());
@@ -201,8 +205,7 @@ private slots:
     void EndpointsAreDisabledWhileUnset()
     {
         MainFormFixture f;
-        QList<QUrl> opened;
-        f.Form->Help.OpenUrl = [&](const QUrl& u) { opened << u; };
+        OpenerRecorder opener;
         f.Idle();
         QAction* home = f.Form->Control("MirtanelHomepage1");
         QAction* mail = f.Form->Control("ContactUs");
@@ -235,7 +238,49 @@ private slots:
         });
         f.Form->AboutClick();
         const QList<QUrl> expected = {QUrl("https://example.org/mirtanel"), QUrl("mailto:support@example.org")};
-        QCOMPARE(opened, expected + expected);
+        QCOMPARE(opener.Opened, expected + expected);
+    }
+
+    // The endpoints are settings: they pass the same checks as a note's links. A program named
+    // as the home page is never handed to the desktop, from the menu or from the about box.
+    void EndpointsPassTheLinkChecks()
+    {
+        QTemporaryDir dir;
+        const QString script = dir.filePath(QStringLiteral("run.sh"));
+        {
+            QFile f(script);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\necho hi\n");
+            f.close();
+            QVERIFY(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
+        }
+        MainFormFixture f;
+        OpenerRecorder opener;
+        f.Form->Help.HomePage = QUrl::fromLocalFile(script).toString();
+        f.Form->Help.SupportMail = QStringLiteral("x@example.org");
+        f.Idle();
+        f.Dialogs->Answer(mrOk);
+        f.Form->Control("MirtanelHomepage1")->trigger();
+        f.Dialogs->AnswerForm([](QDialog& d) {
+            static_cast<TAboutForm&>(d).HomePage->click();
+            return int(QDialog::Accepted);
+        });
+        f.Dialogs->Answer(mrOk);
+        f.Form->AboutClick();
+        QVERIFY(opener.Opened.isEmpty());
+        QVERIFY(f.Dialogs->AllAnswered());
+        QStringList refusals;
+        for (const auto& c : f.Dialogs->Calls)
+            if (c.Kind == QLatin1String("MessageBox"))
+                refusals << c.Text;
+        const QString refusal = QStringLiteral("The link points to a program or script, which is never run from a link:\n") + script;
+        QCOMPARE(refusals, (QStringList{refusal, refusal}));
+
+        f.Form->Help.HomePage = QStringLiteral("javascript:alert(1)");
+        f.Dialogs->Answer(mrOk);
+        f.Form->Control("MirtanelHomepage1")->trigger();
+        QVERIFY(opener.Opened.isEmpty());
+        QCOMPARE(f.Dialogs->Calls.back().Text, QStringLiteral("Links of this kind are not opened: javascript:alert(1)"));
     }
 
     void HelpWindowHasContentsBackAndForward()
@@ -261,12 +306,11 @@ private slots:
         emit viewer->Browser->anchorClicked(QUrl(QStringLiteral("file-menu.html")));
         QCOMPARE(viewer->CurrentPage(), QStringLiteral("file-menu.html"));
         // Web links go to the desktop; files outside the help folder are not opened at all.
-        QList<QUrl> opened;
-        f.Form->Help.OpenUrl = [&](const QUrl& u) { opened << u; };
+        OpenerRecorder opener;
         emit viewer->Browser->anchorClicked(QUrl(QStringLiteral("https://example.org/")));
         emit viewer->Browser->anchorClicked(QUrl::fromLocalFile(QStringLiteral("/etc/passwd")));
         emit viewer->Browser->anchorClicked(QUrl(QStringLiteral("../../etc/passwd")));
-        QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/"))});
+        QCOMPARE(opener.Opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/"))});
         QCOMPARE(viewer->CurrentPage(), QStringLiteral("file-menu.html"));
     }
 

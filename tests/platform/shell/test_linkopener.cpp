@@ -136,6 +136,48 @@ private slots:
         QCOMPARE(dialogs->Calls.size(), size_t(1));
         QCOMPARE(dialogs->Calls[0].Caption, QStringLiteral("T"));
     }
+
+    // The desktop gets a link as one argument of a command line, which the system bounds: a
+    // longer one is refused with a message, not handed over to fail unseen.
+    void LinkTooLongToHandOverSaysSo()
+    {
+        ScriptedDialogsScope dialogs;
+        OpenerRecorder opener;
+        const QString at = QStringLiteral("https://example.org/?q=");
+        const QString fits = at + QString(MaxHandedLinkBytes - at.size(), QLatin1Char('a'));
+        QVERIFY(OpenLinkSafely(fits, QStringLiteral("T")));
+        QCOMPARE(opener.Opened.size(), 1);
+        QVERIFY(dialogs->Calls.empty());
+
+        dialogs->Answer(mrOk);
+        QVERIFY(!OpenLinkSafely(fits + QLatin1Char('a'), QStringLiteral("T")));
+        QCOMPARE(opener.Opened.size(), 1);
+        QCOMPARE(dialogs->Calls.size(), size_t(1));
+        QCOMPARE(dialogs->Calls[0].Text, QStringLiteral("The link is too long to be opened."));
+        QCOMPARE(dialogs->Calls[0].Caption, QStringLiteral("T"));
+    }
+
+    void DesktopThatCannotOpenTheLinkIsReported()
+    {
+        ScriptedDialogsScope dialogs;
+        const TDesktopOpener previous = SetDesktopOpener([](const QUrl&) { return false; });
+        dialogs->Answer(mrOk);
+        const bool opened = OpenLinkSafely(QStringLiteral("https://example.org/"), QStringLiteral("T"));
+        SetDesktopOpener(previous);
+        QVERIFY(!opened);
+        QCOMPARE(dialogs->Calls.size(), size_t(1));
+        QCOMPARE(dialogs->Calls[0].Text, QStringLiteral("The desktop could not open the link:\nhttps://example.org/"));
+    }
+
+    // A refused link is quoted in its message, shortened: a note's link may be of any length.
+    void RefusalQuotesTheLinkShortened()
+    {
+        const QString text = QStringLiteral("javascript:") + QString(100000, QLatin1Char('x'));
+        const TClassifiedLink link = ClassifyLink(text);
+        QCOMPARE(int(link.Kind), int(TLinkKind::Refused));
+        QVERIFY(link.Reason.startsWith(QStringLiteral("Links of this kind are not opened: javascript:xxx")));
+        QVERIFY(link.Reason.size() < 300);
+    }
 };
 
 QTEST_MAIN(TestLinkOpener)

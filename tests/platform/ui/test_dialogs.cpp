@@ -1,7 +1,52 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ScriptedDialogs.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QtTest>
+
+namespace {
+
+// Shows a file dialog through the Qt dialogs, notes the folder it opened in and takes the file
+// pick (or cancels when pick is empty).
+QString FolderShown(const TFileDialogRequest& r, bool save, const QString& pick)
+{
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        shown = dlg->directory().absolutePath();
+        if (pick.isEmpty()) {
+            dlg->reject();
+            return;
+        }
+        dlg->selectFile(pick);
+        QMetaObject::invokeMethod(dlg, "accept");
+    });
+    const TFileDialogAnswer a = save ? Dialogs().SaveFile(r) : Dialogs().OpenFile(r);
+    if (!pick.isEmpty() && (!a.Ok || a.FileName != pick))
+        return QStringLiteral("not taken: ") + pick;
+    return shown;
+}
+
+TFileDialogRequest Request(const QString& title, const QString& filter, const QString& folder = {})
+{
+    TFileDialogRequest r;
+    r.Title = title;
+    r.Filter = filter;
+    r.InitialDir = folder;
+    return r;
+}
+
+} // namespace
 
 class TestDialogs : public QObject {
     Q_OBJECT
@@ -21,6 +66,102 @@ private slots:
         QFETCH(QString, vcl);
         QFETCH(QString, qt);
         QCOMPARE(ToQtFilter(vcl), qt);
+    }
+
+    // Messages quote file names and links: a text that looks like markup is shown as it stands.
+    void MessageTextIsShownAsPlainText()
+    {
+        SetDialogs(nullptr);   // the Qt dialogs
+        const QString text = QStringLiteral("Links of this kind are not opened: javascript:<h1>big</h1><img src=x>");
+        QString shown;
+        int format = -1;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            for (QLabel* label : box->findChildren<QLabel*>())
+                if (label->text() == text) {
+                    shown = label->text();
+                    format = int(label->textFormat());
+                }
+            box->accept();
+        });
+        Dialogs().MessageBox(text, QStringLiteral("T"), mbOK, mrOk, miWarning);
+        QCOMPARE(shown, text);
+        QCOMPARE(format, int(Qt::PlainText));
+    }
+
+    // A dialog given no folder opens where it last took a file, at first in the current folder,
+    // whatever folder another dialog visited meanwhile.
+    void EachFileDialogKeepsItsOwnFolder()
+    {
+        SetDialogs(nullptr);   // the Qt dialogs
+        QTemporaryDir dir;
+        for (const char* sub : {"templates", "notes", "exports"})
+            QVERIFY(QDir(dir.path()).mkdir(QString::fromLatin1(sub)));
+        for (const char* file : {"templates/t.mc2", "notes/a.rtf", "notes/b.rtf"}) {
+            QFile f(dir.filePath(QString::fromLatin1(file)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const QString clips = QStringLiteral("Tree Clip(*.MC2)|*.MC2");
+        const QString notes = QStringLiteral("Rich Text(*.RTF)|*.RTF|All Files(*.*)|*.*");
+        const QString here = QDir::currentPath();
+        const QString templates = dir.filePath("templates");
+
+        QCOMPARE(FolderShown(Request("Import From File", clips, templates), false, templates + "/t.mc2"), templates);
+        QCOMPARE(FolderShown(Request("Load From File", notes), false, dir.filePath("notes/a.rtf")), here);
+        QCOMPARE(FolderShown(Request("Export To File", clips, templates), true, templates + "/x.mc2"), templates);
+        QCOMPARE(FolderShown(Request("Save To File", notes), true, dir.filePath("exports/n.rtf")), here);
+        QCOMPARE(FolderShown(Request("Load From File", notes), false, dir.filePath("notes/b.rtf")), dir.filePath("notes"));
+        QCOMPARE(FolderShown(Request("Save To File", notes), true, QString()), dir.filePath("exports"));
+        QCOMPARE(FolderShown(Request("Paste From File", notes), false, QString()), here);
+    }
+
+    // Two file types of the same text (two converters of one name and extension from different
+    // libraries) are two rows, and the answer names the row that was chosen.
+    void SameFileTypeTwiceAnswersTheRowChosen_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::newRow("first") << 0;
+        QTest::newRow("second") << 1;
+        QTest::newRow("third") << 2;
+    }
+    void SameFileTypeTwiceAnswersTheRowChosen()
+    {
+        QFETCH(int, row);
+        SetDialogs(nullptr);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("in.tc");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        TFileDialogRequest r = Request("Load From File", "Test Format(*.tc)|*.tc|Test Format(*.tc)|*.tc|Other(*.tc)|*.tc",
+                                       dir.path());
+        r.FileMustExist = true;
+        int rows = 0;
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dlg)
+                return;
+            for (QComboBox* types : dlg->findChildren<QComboBox*>()) {
+                if (types->count() != 3)
+                    continue;
+                rows = types->count();
+                for (int i = 0; i < types->count(); ++i)
+                    shown << types->itemText(i).remove(QChar(0x200B));
+                types->setCurrentIndex(row);
+                emit types->activated(row);
+            }
+            dlg->selectFile(file);
+            QMetaObject::invokeMethod(dlg, "accept");
+        });
+        const TFileDialogAnswer a = Dialogs().OpenFile(r);
+        QCOMPARE(rows, 3);
+        // The two rows read the same.
+        QCOMPARE(shown, (QStringList{"Test Format (*.tc *.TC)", "Test Format (*.tc *.TC)", "Other (*.tc *.TC)"}));
+        QVERIFY(a.Ok);
+        QCOMPARE(a.FilterIndex, row + 1);
     }
 
     void ScriptedAnswersInOrder()
