@@ -61,7 +61,7 @@ def cancel(t, app):
 
 
 def run(t):
-    t.write_settings({"Show Tip On Start": False, "Save Interval": INTERVAL * 1000})
+    t.write_settings({"Show Tip On Start": False, "Recent File 1": "Untitled", "Save Interval": INTERVAL * 1000})
     app = t.start_app()
     with t.step("an untitled document is changed"):
         win = app.main_window()

@@ -62,7 +62,7 @@ def open_file(app, path):
 
 def run(t):
     coloured, plain = t.file("coloured.mt2"), t.file("plain.mt2")
-    plain_settings = {"Show Tip On Start": False}
+    plain_settings = {"Show Tip On Start": False, "Recent File 1": "Untitled"}   # a new document, not the guide
     with t.step("a document with a tree colour and a note colour is saved"):
         shown = save_new_document(t, coloured, dict(plain_settings, **{"Tree Background Color": bgr(TREE),
                                                                        "Note Background Color": bgr(NOTE)}))
