@@ -3,7 +3,9 @@
 #include "BenchHome.h"
 #include "app/LastResort.h"
 #include "app/TMainForm.h"
+#include "platform/settings/TRegistry.h"
 #include "platform/ui/IdleDriver.h"
+#include "platform/ui/ScriptedDialogs.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -27,6 +29,13 @@ int main(int argc, char** argv)
     TBenchHome home;
     TApplication app(argc, argv);
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+    // Nothing may wait for an answer: no tip of the day, and any question answered by script.
+    ScriptedDialogsScope dialogs;
+    {
+        TRegistry reg;
+        reg.WriteBool(QStringLiteral("Show Tip On Start"), false);
+        reg.Flush();
+    }
     TMainForm form(TStartup{});
     form.show();
     // Let the first paint and the start-up events settle before counting.

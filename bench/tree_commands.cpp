@@ -1,7 +1,8 @@
 // Timing of two tree commands on a shown main window.
 // (a) Sort Selected (One Level) on 2,000 siblings in reversed order, against the bare sort
 //     procedure on the same titles; goal: the command costs at most 3 times the procedure.
-// (b) Add After and Add As Child in a tree of 10 notes and of 10,000; goal: at most twice.
+// (b) Add After and Add As Child in a tree of 10 notes and of 10,000 (medians of five); goal: at
+//     most 1.3 times.
 #include "BenchHome.h"
 #include "app/TMainForm.h"
 #include "document/CNote.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -112,13 +114,18 @@ double TimeAdds(int notes, bool asChild)
 void BenchAdd()
 {
     for (const bool asChild : {false, true}) {
-        double small = 1e300, large = 1e300;
-        for (int r = 0; r < Rounds; ++r) {
-            small = std::min(small, TimeAdds(10, asChild));
-            large = std::min(large, TimeAdds(10000, asChild));
+        std::vector<double> small, large;
+        for (int r = 0; r < Rounds; ++r) {   // both sizes in every round, back to back
+            small.push_back(TimeAdds(10, asChild));
+            large.push_back(TimeAdds(10000, asChild));
         }
-        std::printf("(b) %s: 10 notes %.1f us, 10,000 notes %.1f us, ratio %.2f (goal <= 2)\n",
-                    asChild ? "Add As Child" : "Add After   ", small / 1e3, large / 1e3, large / small);
+        std::sort(small.begin(), small.end());
+        std::sort(large.begin(), large.end());
+        const double s = small[Rounds / 2], l = large[Rounds / 2];
+        std::printf("(b) %s: 10 notes %.1f us, 10,000 notes %.1f us\n", asChild ? "Add As Child" : "Add After   ",
+                    s / 1e3, l / 1e3);
+        std::printf("%s ratio %.2f (goal <= 1.3)%s\n", asChild ? "add-child" : "add-after", l / s,
+                    l / s <= 1.3 ? "" : " MISSED");
     }
 }
 

@@ -414,7 +414,8 @@ public:
     bool ImportTreeClip(const QString& path, TTreeNode* anchor, int mode);
     bool InsertTreeClipFrom(QIODevice& device, TTreeNode* anchor, int mode);
 
-    // ---- Search across notes (app/search/SearchCommands.cpp, the walk in SearchWalk.cpp) -----
+    // ---- Search across notes (app/search/SearchCommands.cpp, SearchNotes.cpp; the walk over the
+    // document in SearchWalk.cpp) ---------------------------------------------------------------
     TSearchState& Search;
     void FindTextClick();
     void FindNextTextClick();

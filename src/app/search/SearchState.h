@@ -18,5 +18,4 @@ struct TSearchState {
     TReplaceDialog* ReplaceDialog = nullptr;
     TResultForm* ResultForm = nullptr;
     QTextDocument* Body = nullptr;  // scratch: a body read here is searched without being shown
-    int Passed = 0;                 // notes the running walk has passed, for the activity panel
 };

@@ -80,8 +80,6 @@ void TMainForm::RegisterDocumentTypes()
 
 void TMainForm::LoadSettings()
 {
-    RegisterDocumentTypes();
-
     TRegistry reg;
     AddRecentFile(ResourcePath(QStringLiteral("Guide.MT2")));
     for (int i = 9; i >= 1; --i) {

@@ -111,6 +111,10 @@ void TMainForm::FormPaint()
     if (!FirstPaint)
         return;
     FirstPaint = false;
+    // What the window does not need to be seen runs once it is: the file types are registered
+    // with the desktop (files compared, maybe rewritten, desktop tools run).
+    QMetaObject::invokeMethod(this, [this] { RunGuarded([this] { RegisterDocumentTypes(); }); },
+                              Qt::QueuedConnection);
     // Hidden only into a tray icon that can bring it back; else minimised.
     if (Startup.HideAtStart && AutoMinimize)
         QMetaObject::invokeMethod(this, [this] { HideToTray(); }, Qt::QueuedConnection);

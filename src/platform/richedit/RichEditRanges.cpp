@@ -4,6 +4,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <vector>
 
 namespace richedit {
@@ -23,15 +24,12 @@ void ForEachRun(const QTextDocument* doc, int start, int end,
             if (s < e && !fn(s, e, f.charFormat()))
                 return;
         }
-        // The paragraph break after the block's text carries the block's char format.
+        // The paragraph break after the block's text has its own char format, which Qt hands out
+        // as the next block's char format (no cursor: a load checks every break of the note).
         const int brk = b.position() + b.length() - 1;
-        if (brk >= start && brk < end && b.next().isValid()) {
-            QTextCursor c(const_cast<QTextDocument*>(doc));
-            c.setPosition(brk);
-            c.setPosition(brk + 1, QTextCursor::KeepAnchor);
-            if (!fn(brk, brk + 1, c.charFormat()))
-                return;
-        }
+        const QTextBlock next = b.next();
+        if (brk >= start && brk < end && next.isValid() && !fn(brk, brk + 1, next.charFormat()))
+            return;
     }
 }
 
@@ -83,6 +81,11 @@ bool RangeTouchesProtected(const QTextDocument* doc, int start, int end)
         return richedit::FormatAt(doc, start - 1).boolProperty(rtf::PropProtected) &&
                richedit::FormatAt(doc, start).boolProperty(rtf::PropProtected);
     }
+    // Most notes hold no protected text at all: then no run needs a look.
+    const QList<QTextFormat> formats = doc->allFormats();
+    if (std::none_of(formats.begin(), formats.end(),
+                     [](const QTextFormat& f) { return f.boolProperty(rtf::PropProtected); }))
+        return false;
     bool found = false;
     richedit::ForEachRun(doc, start, end, [&](int, int, const QTextCharFormat& f) {
         found = f.boolProperty(rtf::PropProtected);

@@ -63,6 +63,9 @@ bool TRxRichEdit::LoadWhole(const QByteArray& data)
     bool ok = true;
     {
         TSilentScope silent(this);
+        // No caret while the text arrives: one carried along to the end of the new text would
+        // have its old place repainted, and so the whole body laid out, when it moves.
+        setTextCursor(QTextCursor());
         Doc->setUndoRedoEnabled(false);
         if (StreamFormat == sfRichText && rtf::LooksLikeRtf(data)) {
             const rtf::ReadResult r = rtf::ReadRtf(data, Doc);

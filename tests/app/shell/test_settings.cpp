@@ -335,19 +335,24 @@ private slots:
         {
             TRegistry reg;
             reg.WriteInteger("Tree Indent", 33);
+            reg.WriteBool("Show Tip On Start", false);   // the window is shown below
             QVERIFY(reg.Flush());
         }
         const QByteArray old = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", blocker.toLocal8Bit());
         TMainForm w(TStartup{});
-        qputenv("XDG_DATA_HOME", old);
         QCOMPARE(w.Tree->indentation(), 33);
         QCOMPARE(w.Doc.DocumentName, QStringLiteral("Untitled"));
+        // The registration runs once the window is painted, and fails quietly.
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::qWait(50);
+        qputenv("XDG_DATA_HOME", old);
         QVERIFY(!QFileInfo::exists(blocker + "/applications"));
         QVERIFY(dialogs->Calls.empty());
     }
 
-    // Start-up registers the file types in the user's data folder.
+    // Start-up registers the file types in the user's data folder, once the window is painted.
     void StartUpRegistersTheFileTypes()
     {
         SettingsIsolation settings;
@@ -356,8 +361,10 @@ private slots:
         const QByteArray old = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
         TMainForm w(TStartup{});
+        QVERIFY(!QFileInfo::exists(data.filePath("mime/packages/mirtanel2000.xml")));
+        w.show();
+        QTRY_VERIFY(QFileInfo::exists(data.filePath("mime/packages/mirtanel2000.xml")));
         qputenv("XDG_DATA_HOME", old);
-        QVERIFY(QFileInfo::exists(data.filePath("mime/packages/mirtanel2000.xml")));
         QVERIFY(QFileInfo::exists(data.filePath("applications/mirtanel2000.desktop")));
         QVERIFY(QFileInfo::exists(data.filePath("icons/hicolor/64x64/apps/mirtanel2000.png")));
     }

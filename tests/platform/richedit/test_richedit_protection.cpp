@@ -160,6 +160,40 @@ private slots:
         QCOMPARE(e.toPlainText(), QString("abc wPROTy def"));
     }
 
+    // A paragraph break has a format of its own: protecting the break alone protects it, and
+    // formatting across it keeps what the break had instead of taking the next paragraph's.
+    void ParagraphBreakHasItsOwnFormat()
+    {
+        TRxRichEdit e;
+        e.setPlainText("abc\ndef");
+        QTextCursor c(e.document());
+        c.setPosition(3);
+        c.setPosition(4, QTextCursor::KeepAnchor);
+        QTextCharFormat f;
+        f.setProperty(rtf::PropProtected, true);
+        c.mergeCharFormat(f);
+        e.document()->clearUndoRedoStacks();
+        QList<QPair<int, int>> asked;
+        e.OnProtectChange = [&](int s, int en, bool& a) {
+            asked.append({s, en});
+            a = true;
+        };
+        Select(e, 2, 3);
+        e.SelAttributes().SetStyle(fsBold);
+        QCOMPARE(asked, (QList<QPair<int, int>>{{2, 5}}));
+        const QTextCharFormat brk = e.document()->findBlockByNumber(1).charFormat();
+        QVERIFY(brk.boolProperty(rtf::PropProtected));
+        QCOMPARE(brk.fontWeight(), int(QFont::Bold));
+        QVERIFY(!e.document()->findBlockByNumber(1).begin().fragment().charFormat().boolProperty(rtf::PropProtected));
+        // Replacing the whole note replaces the break too: it asks.
+        asked.clear();
+        e.StreamFormat = sfPlainText;
+        QByteArray bytes("new");
+        QBuffer b(&bytes);
+        QVERIFY(e.LoadFromStream(b));
+        QCOMPARE(asked, (QList<QPair<int, int>>{{0, 7}}));
+    }
+
     void WithoutHandlerProtectedTextIsRefused()
     {
         TRxRichEdit e;

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QSignalSpy>
+#include <QAbstractTextDocumentLayout>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QtTest>
@@ -83,6 +84,38 @@ private slots:
         QTest::keyClick(&e, Qt::Key_X);
         QCOMPARE(changed.count(), 1);
         QVERIFY(e.ChangedSinceLoad());
+    }
+
+    // A large body shown in the editor is laid out only as far as it is shown; the rest follows
+    // as the layout gets to it. The caret starts at the beginning and moves with what is typed.
+    void LargeLoadLaysOutWhatIsShown()
+    {
+        QTextDocument source;
+        QTextCursor c(&source);
+        for (int i = 0; i < 4000; ++i) {
+            c.insertText(QStringLiteral("paragraph %1 with some words to wrap and shape").arg(i));
+            c.insertBlock();
+        }
+        TRxRichEdit e;
+        e.resize(400, 300);
+        e.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&e));
+        QVERIFY(Load(e, rtf::WriteRtf(&source)));
+        QCOMPARE(e.SelStart(), 0);
+        QCOMPARE(e.SelLength(), 0);
+        e.viewport()->repaint();
+        // Laid out so far: the paragraphs of a few screens, not the 4,000.
+        int laidOut = 0;
+        for (QTextBlock b = e.document()->begin(); b.isValid(); b = b.next())
+            laidOut += b.layout()->lineCount() > 0;
+        QVERIFY(laidOut > 0);
+        QVERIFY(laidOut < 1000);
+        QTest::keyClicks(&e, "ab");
+        QCOMPARE(e.SelStart(), 2);
+        QVERIFY(e.toPlainText().startsWith("abparagraph 0 "));
+        // Asked for, a far position is laid out and shown.
+        e.SetSelStart(e.TextLength());
+        QVERIFY(e.viewport()->rect().contains(e.cursorRect().center()));
     }
 
     void SaveIsStable()

@@ -1176,13 +1176,16 @@ ReadResult ReadRtf(const QByteArray& data, QTextDocument* doc)
     if (!doc) return {false, QStringLiteral("No document.")};
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
-    doc->clear();
     ReadResult result;
     if (!LooksLikeRtf(data)) {
+        doc->clear();
         result = {false, QStringLiteral("This is not an RTF document.")};
     } else {
+        // Cleared inside the edit block, the whole text arrives as one fresh insertion, which a
+        // shown document's layout takes lazily instead of laying it out at once.
         QTextCursor cursor(doc);
         cursor.beginEditBlock();
+        doc->clear();
         Reader reader(data, cursor, true);
         result = reader.Run();
         cursor.endEditBlock();
