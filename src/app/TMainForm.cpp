@@ -14,6 +14,7 @@
 #include "app/shell/HelpState.h"
 #include "app/shell/SettingsValues.h"
 #include "app/shell/StatusNotice.h"
+#include "app/shell/TrayState.h"
 #include "app/tree/NoteDrag.h"
 #include "app/tree/TitleBar.h"
 #include "document/CNote.h"
@@ -84,11 +85,12 @@ struct TMainForm::TParts {
     TNoteInterchange Interchange;
     TEditBarControls EditControls;
     TNoteLinks Links;
+    TTray Tray;
 };
 
 TMainForm::TMainForm(const TStartup& startup, QWidget* parent)
     : QMainWindow(parent), FParts(std::make_unique<TParts>()), Tree(new TMirTree), BookmarkBar(FParts->BookmarkBar),
-      Notice(FParts->Notice), Doc(*Tree->Items()), Startup(startup), Settings(FParts->Settings), Help(FParts->Help),
+      Notice(FParts->Notice), Doc(*Tree->Items()), Startup(startup), Settings(FParts->Settings), Tray(FParts->Tray), Help(FParts->Help),
       Printing(FParts->Printing), TitleBar(FParts->TitleBar), Drag(FParts->Drag), Search(FParts->Search),
       Templates(FParts->Templates), Interchange(FParts->Interchange), EditControls(FParts->EditControls),
       Links(FParts->Links)
@@ -423,7 +425,6 @@ void TMainForm::BuildStatusBar()
             [this](bool overwrite) { SetText(StatusInsertMode, overwrite ? QStringLiteral("OVR") : QStringLiteral("INS")); });
     StatusCaps = StatusPanels[6];
     StatusNum = StatusPanels[7];
-    StatusFixedText = StatusPanels[8];
 }
 
 void TMainForm::SetActivity(const QString& text)

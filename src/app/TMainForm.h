@@ -60,6 +60,7 @@ struct TSettingsValues;
 struct TStatusNotice;
 struct TTemplates;
 struct TTitleBar;
+struct TTray;
 struct TDocumentHooks;
 
 // What the command line asked for.
@@ -102,8 +103,6 @@ public:
     QToolBar* EditBar = nullptr;
     QMenu* TreePopup = nullptr;
     QMenu* NotePopup = nullptr;
-    QComboBox* FontName = nullptr;
-    QComboBox* TreeFontName = nullptr;
     std::array<QLabel*, 9> StatusPanels{};
     QLabel* StatusActivity = nullptr;
     QLabel* StatusNoteCount = nullptr;
@@ -113,7 +112,6 @@ public:
     QLabel* StatusInsertMode = nullptr;
     QLabel* StatusCaps = nullptr;
     QLabel* StatusNum = nullptr;
-    QLabel* StatusFixedText = nullptr;
     TTimer* Timer = nullptr;                 // the auto-save timer
     std::array<QAction*, 9> RecentFile{};   // RecentFile1 .. RecentFile9 (index 0 = RecentFile1)
     QAction* RecentFiles = nullptr;          // the separator before them
@@ -137,7 +135,6 @@ public:
     // overwrites what another program has written there since.
     TFileStamp DiskStamp;
     QString TreeClipFile;
-    QString ExeDir;
     QString DocumentOpenFilter, DocumentSaveFilter, TreeClipFilter;
     CNote* CreatedNote = nullptr;
 
@@ -165,9 +162,8 @@ public:
 
     TStartup Startup;
 
-    // The shared font and colour dialogs start from what was last chosen in them.
+    // The font dialog the editor and the titles share starts from what was last chosen in it.
     TFontValue FontDialogFont;
-    TColor ColorDialogColor = clBlack;
 
     // ---- Shell: start-up and shutdown (app/shell/StartupShutdown.cpp) -------------------------
     void FormCreate();
@@ -204,6 +200,31 @@ public:
         TCommandScope& operator=(const TCommandScope&) = delete;
     private:
         TMainForm* FForm;
+    };
+    // Held while the program itself changes the editor's text: Protect lets protected text change,
+    // Load marks the change as a note being loaded rather than an edit. Both end with the scope.
+    class TEditorScope {
+    public:
+        enum TWhat { Protect = 1, Load = 2, LoadAndProtect = 3 };
+        TEditorScope(TMainForm* form, TWhat what) : FForm(form), FWhat(what)
+        {
+            if (FWhat & Protect)
+                FForm->AllowProtectChange = true;
+            if (FWhat & Load)
+                FForm->LoadingNote = true;
+        }
+        ~TEditorScope()
+        {
+            if (FWhat & Load)
+                FForm->LoadingNote = false;
+            if (FWhat & Protect)
+                FForm->AllowProtectChange = false;
+        }
+        TEditorScope(const TEditorScope&) = delete;
+        TEditorScope& operator=(const TEditorScope&) = delete;
+    private:
+        TMainForm* FForm;
+        TWhat FWhat;
     };
     TIdleDriver* IdleDriver() const { return FIdle; }
     // The control whose command is running (a menu item, its popup twin or its button).
@@ -275,7 +296,7 @@ public:
     void ApplyOptionsForm(const TOptionsForm& form);  // what OK applies, in the dialog's order
 
     // ---- Tray icon (app/shell/Tray.cpp) ---------------------------------------------------------
-    TTrayHost* TrayIcon = nullptr;
+    TTray& Tray;
     void AddTrayIcon();
     void RemoveTrayIcon();
     void TrayClick();

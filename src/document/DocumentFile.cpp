@@ -21,16 +21,6 @@ void SetStyle(TFontValue& font, int bit, bool on)
     font.Style = on ? (font.Style | bit) : (font.Style & ~bit);
 }
 
-// Ends the tree update on every way out of the root record.
-class TUpdateGuard {
-public:
-    explicit TUpdateGuard(TTreeNodes& nodes) : FNodes(nodes) { FNodes.BeginUpdate(); }
-    ~TUpdateGuard() { FNodes.EndUpdate(); }
-
-private:
-    TTreeNodes& FNodes;
-};
-
 // Hands the highest ID read back to the document on every way out of the root record.
 class TLastNodeIDGuard {
 public:

@@ -3,9 +3,7 @@
 #include "document/CNote.h"
 #include "document/SafeSave.h"
 #include "document/StorageError.h"
-#include "platform/files/UserFile.h"
 
-#include <QFile>
 
 #include <algorithm>
 #include <exception>
@@ -92,13 +90,4 @@ bool WriteTreeClipFile(const QString& path, const std::vector<TTreeNode*>& branc
 {
     return SafeSaveFile(path, [&](QIODevice& device) { return WriteTreeClip(device, branches, context); },
                         TBackup::None);
-}
-
-bool ReadTreeClipFile(const QString& path, TTreeClip& clip, const TBranchContext& context, int targetLevel)
-{
-    clip.Nodes.Clear();
-    QFile file;
-    if (!OpenUserFile(file, path))
-        return false;
-    return ReadTreeClip(file, clip, context, targetLevel);
 }

@@ -45,5 +45,3 @@ bool WriteTreeClip(QIODevice& device, const std::vector<TTreeNode*>& branches, T
 // A tree clip file the user keeps: written to a temporary file beside it, then renamed into
 // place (an existing file keeps its permissions; on failure it stays as it was).
 bool WriteTreeClipFile(const QString& path, const std::vector<TTreeNode*>& branches, TBranchContext& context);
-// Reads a tree clip file (a regular file only) into clip; false on any failure.
-bool ReadTreeClipFile(const QString& path, TTreeClip& clip, const TBranchContext& context, int targetLevel);

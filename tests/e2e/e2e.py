@@ -91,6 +91,26 @@ class Screenshot:
                 counts[c] = counts.get(c, 0) + 1
         return counts
 
+    def find(self, colour, x0=0, y0=0, x1=None, y1=None):
+        """The bounding box (left, top, right, bottom) of the pixels of exactly colour, or None."""
+        x1 = self.width if x1 is None else x1
+        y1 = self.height if y1 is None else y1
+        target = bytes(colour)
+        box = None
+        for y in range(max(0, y0), min(self.height, y1)):
+            row = self.raw[(y * self.width + x0) * 3:(y * self.width + x1) * 3]
+            i = row.find(target)
+            while i != -1 and i % 3:
+                i = row.find(target, i + 1)
+            if i == -1:
+                continue
+            j = row.rfind(target)
+            while j % 3:
+                j = row.rfind(target, 0, j + 2)
+            l, r = x0 + i // 3, x0 + j // 3
+            box = (l, y, r, y) if box is None else (min(box[0], l), box[1], max(box[2], r), y)
+        return box
+
     def dominant(self, x0, y0, x1, y1):
         counts = self.colours(x0, y0, x1, y1)
         return max(counts, key=counts.get) if counts else None
@@ -143,9 +163,11 @@ class Window:
 
     def geometry(self):
         """(x, y, width, height) of the client area on the screen."""
-        out = self.case.xdotool("getwindowgeometry", "--shell", self.id)
-        v = dict(line.split("=", 1) for line in out.split() if "=" in line)
-        return int(v["X"]), int(v["Y"]), int(v["WIDTH"]), int(v["HEIGHT"])
+        # xwininfo, since xdotool's position of a framed window is off by the frame.
+        out = run(["xwininfo", "-id", self.id], env=self.case.env())
+        v = dict(re.findall(r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s*(-?\d+)", out, re.M))
+        return (int(v["Absolute upper-left X"]), int(v["Absolute upper-left Y"]), int(v["Width"]),
+                int(v["Height"]))
 
     def exists(self):
         return self.case.xdotool("getwindowname", self.id, check=False) != ""
@@ -175,18 +197,38 @@ class Window:
         self.case.click(left + (x if x is not None else (right - left) // 2),
                         top + (y if y is not None else (bottom - top) * 3 // 4))
 
-    def click_tree_row(self, row):
-        """A click on the row-th visible row of the tree (0 is the top one), rows measured from the
-        selected row's height."""
+    def add_note(self, key, title, body=None):
+        """Adds a note with key (F5 after, F6 as child, F7 before the selected one), names it in the
+        title editor and, when body is given, clicks into the editor and types it."""
+        self.case.key(key)
+        self.case.type(title)
+        self.case.key("Return")
+        if body is not None:
+            self.click_editor()
+            self.case.type(body)
+
+    def tree_rows(self):
+        """(index of the selected visible row, row height, y of the first row's top) as the tree
+        shows them now; rows are as high as the selected one."""
         p = self.panes()
-        shot = self.case.screenshot("tree")
-        sel = p.tree_selection(shot)
+        sel = p.tree_selection(self.case.screenshot("tree"))
         if not sel:
-            raise StepFailed("no tree row looks selected, so the row height is unknown")
+            raise NotYet("no tree row looks selected, so the row height is unknown")
         height = sel[1] - sel[0] + 1
-        left, top, right, bottom = p.tree
-        # Rows start at the top of the viewport; the selected one tells their height.
-        self.case.click(right - 10, top + (sel[0] - top) % height + row * height + height // 2)
+        first = p.tree[1] + (sel[0] - p.tree[1]) % height
+        return (sel[0] - first) // height, height, first, p
+
+    def selected_row(self):
+        """The index of the selected visible row of the tree (0 is the top one)."""
+        return self.tree_rows()[0]
+
+    def wait_selected_row(self, row, timeout=10):
+        poll(lambda: self.selected_row() == row, timeout, f"tree row {row} to be selected", interval=0.2)
+
+    def click_tree_row(self, row):
+        """A click on the row-th visible row of the tree (0 is the top one)."""
+        _, height, first, p = poll(self.tree_rows, 10, "a selected tree row")
+        self.case.click(p.tree[2] - 10, first + row * height + height // 2)
 
 
 class App:
@@ -212,15 +254,17 @@ class App:
         """The main window, once its caption shows a document."""
         return self.window(r"^" + re.escape(APP_NAME) + r" - \[", timeout)
 
-    def window(self, title_regex, timeout=20):
-        """A visible window of this program whose title matches title_regex."""
+    def window(self, title_regex, timeout=20, dialog=False):
+        """A visible window of this program whose title matches title_regex; with dialog, only a
+        dialog window (a message box, a prompt), never the main window."""
         def find():
             if not self.running():
                 raise StepFailed(f"the program ended ({self.proc.returncode}) while waiting for \"{title_regex}\"")
             for wid in self.case.search_windows(title_regex, pid=self.pid):
-                return Window(self.case, wid)
+                if not dialog or self.case.is_dialog(wid):
+                    return Window(self.case, wid)
             return None
-        return poll(find, timeout, f"a window titled /{title_regex}/")
+        return poll(find, timeout, f"a {'dialog' if dialog else 'window'} titled /{title_regex}/")
 
     def no_window(self, title_regex, timeout=20):
         """Waits until no visible window of this program matches title_regex."""
@@ -250,15 +294,69 @@ class App:
              timeout, f"the file dialog /{title_regex}/ to close")
 
     def question(self, timeout=20):
-        """The program's message box (titled with the program's name), active."""
-        return self.window("^" + re.escape(APP_NAME) + "$", timeout).activate()
+        """The program's message box or prompt (a dialog titled with the program's name), active."""
+        return self.window("^" + re.escape(APP_NAME) + "$", timeout, dialog=True).activate()
 
-    def answer(self, key, timeout=20):
-        """Answers the program's message box with key (alt+y for Yes, alt+n for No, Escape)."""
+    def answer(self, *keys, text=None, timeout=20):
+        """Answers the program's message box or prompt: types text (when given), then presses
+        keys (alt+y for Yes, alt+n for No, Return, Escape) and waits until it has closed."""
         box = self.question(timeout)
-        self.case.key(key)
-        poll(lambda: not box.exists() or not self.case.search_windows("^" + re.escape(APP_NAME) + "$", self.pid),
+        if text is not None:
+            self.case.type(text)
+        self.case.key(*keys)
+        poll(lambda: not box.exists() or box.id not in self.case.search_windows("", pid=self.pid),
              timeout, "the message box to close")
+
+    MENUS = ["File", "Tree", "Note", "View", "Format", "Bookmark", "Search", "Tools", "Help"]
+
+    def menu(self, top, *rows):
+        """Runs a command of the menu bar with the mouse: a click on the top menu's title, then
+        on the row-th item of each (sub)menu, counting every item shown, disabled ones too (not
+        the separators). Without rows the menu is only opened."""
+        win = self.main_window().activate()
+        x0, y0, w, h = win.geometry()
+        # The menu bar's titles: runs of dark (text) pixels along its band, words apart.
+        shot = self.case.screenshot("menubar")
+        words = text_runs([x for x in range(x0, x0 + min(w, 900))
+                           if any(sum(shot.pixel(x, y)) < 250 for y in range(y0 + 2, y0 + 19))], 8)
+        if len(words) < len(self.MENUS):
+            raise StepFailed(f"the menu bar shows {len(words)} titles, not {len(self.MENUS)}")
+        left, right = words[self.MENUS.index(top)]
+        self.click_popup(lambda: self.case.click((left + right) // 2, y0 + 10), f"the {top} menu")
+        for row in rows:
+            self.click_menu_row(row)
+
+    def popups(self):
+        """Ids of this program's visible windows that have no title (menus, lists)."""
+        titled = set(self.case.xdotool("search", "--all", "--onlyvisible", "--pid", self.pid, "--name", ".",
+                                       check=False).split())
+        return [w for w in self.case.search_windows("", pid=self.pid) if w not in titled]
+
+    def click_popup(self, action, what):
+        before = set(self.popups())
+        action()
+        self.popup = Window(self.case, poll(lambda: next((p for p in self.popups() if p not in before), None),
+                                            10, f"{what} to open"))
+        return self.popup
+
+    def click_menu_row(self, row):
+        """A click on the row-th item of the menu opened last."""
+        x0, y0, w, h = self.popup.geometry()
+        shot = self.case.screenshot("menu")
+        # Text of an item, enabled (dark) or not (grey), from the check-mark column to the shortcuts.
+        ys = [y for y in range(y0 + 2, y0 + h - 2)
+              if any(sum(shot.pixel(x, y)) < 600 for x in range(x0 + 24, x0 + min(w - 10, 160)))]
+        items = [r for r in text_runs(ys, 3) if r[1] - r[0] >= 5]
+        if row >= len(items):
+            raise StepFailed(f"the menu shows {len(items)} items, not {row + 1}")
+        y = (items[row][0] + items[row][1]) // 2
+        before = set(self.popups())
+        self.case.click(x0 + 60, y)
+        # An item with a submenu opens it; any other closes the menu.
+        time.sleep(0.3)
+        new = [p for p in self.popups() if p not in before]
+        if new:
+            self.popup = Window(self.case, new[0])
 
     def quit(self, timeout=20, save_changes=None):
         """Closes the main window as a user would (Alt+F4), says Yes to "Are you sure you want to
@@ -266,9 +364,9 @@ class App:
         for the end; the exit status."""
         self.main_window().activate()
         self.case.key("alt+F4")
-        self.answer("alt+y", timeout)
+        self.answer("alt+y", timeout=timeout)
         if save_changes is not None:
-            self.answer("alt+y" if save_changes else "alt+n", timeout)
+            self.answer("alt+y" if save_changes else "alt+n", timeout=timeout)
         return self.wait_exit(timeout)
 
     def wait_exit(self, timeout=20):
@@ -351,6 +449,10 @@ class Case:
         args = ["search", "--all", "--onlyvisible"] + (["--pid", str(pid)] if pid else []) + ["--name", title_regex]
         return [w for w in self.xdotool(*args, check=False).split()]
 
+    def is_dialog(self, wid):
+        out = run(["xprop", "-id", str(wid), "_NET_WM_WINDOW_TYPE"], env=self.env(), check=False)
+        return "_NET_WM_WINDOW_TYPE_DIALOG" in out
+
     def active_window_id(self):
         return self.xdotool("getactivewindow", check=False).strip()
 
@@ -378,6 +480,13 @@ class Case:
         time.sleep(0.05)
         self.xdotool("click", *(["--repeat", "2", "--delay", "80"] if double else []), str(button))
         time.sleep(0.1)
+
+    def click_colour(self, rgb, what="the colour", region=None, timeout=10):
+        """Clicks the middle of what shows exactly rgb on the screen (a swatch of a palette), or
+        in region (left, top, right, bottom)."""
+        box = poll(lambda: self.screenshot("find-colour").find(rgb, *(region or ())), timeout,
+                   f"{what} {rgb} on the screen", interval=0.3)
+        self.click((box[0] + box[2]) // 2, (box[1] + box[3]) // 2)
 
     def screenshot(self, label="screen"):
         self.shots += 1
@@ -536,6 +645,17 @@ def rtf_words(rtf, word):
     number (\\b0 gives 0)."""
     return [None if m.group(1) == "" else int(m.group(1))
             for m in re.finditer(r"\\" + re.escape(word) + r"(-?\d*)(?![A-Za-z])", rtf)]
+
+
+def text_runs(values, gap):
+    """Sorted values grouped into [first, last] runs whose neighbours are at most gap apart."""
+    runs = []
+    for v in sorted(values):
+        if runs and v - runs[-1][1] <= gap:
+            runs[-1][1] = v
+        else:
+            runs.append([v, v])
+    return runs
 
 
 def check(condition, message):

@@ -4,6 +4,7 @@
     python3 tests/e2e/run.py              every case
     python3 tests/e2e/run.py recent_files one case (the name of a file in cases/, without .py)
     python3 tests/e2e/run.py -j 1         one case at a time
+    python3 tests/e2e/run.py -v ...       with the steps of passing cases
 """
 import argparse
 import concurrent.futures
@@ -34,6 +35,7 @@ def run_case(name):
 def main():
     parser = argparse.ArgumentParser(description="Runs the end-to-end cases.")
     parser.add_argument("cases", nargs="*", help="case names (files in cases/ without .py); all when none")
+    parser.add_argument("-v", "--verbose", action="store_true", help="print the steps of passing cases too")
     parser.add_argument("-j", "--jobs", type=int, default=max(1, min(6, (os.cpu_count() or 2) // 2)))
     args = parser.parse_args()
     available = sorted(f[:-3] for f in os.listdir(CASES) if f.endswith(".py") and not f.startswith("_"))
@@ -48,6 +50,7 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         for name, ok, output, seconds in pool.map(run_case, names):
             if ok:
+                print(f"{output.rstrip()}\n" if args.verbose else "", end="")
                 print(f"PASS {name} ({seconds:.0f} s)", flush=True)
             else:
                 failed.append(name)

@@ -24,18 +24,6 @@ bool TMainForm::ImportTreeClip(const QString& path, TTreeNode* anchor, int mode)
 
 namespace {
 
-// Ends the tree update on every way out, a cancelled dialog included.
-class TUpdateScope {
-public:
-    explicit TUpdateScope(TTreeNodes& nodes) : FNodes(nodes) { FNodes.BeginUpdate(); }
-    ~TUpdateScope() { FNodes.EndUpdate(); }
-    TUpdateScope(const TUpdateScope&) = delete;
-    TUpdateScope& operator=(const TUpdateScope&) = delete;
-
-private:
-    TTreeNodes& FNodes;
-};
-
 void Import(TMainForm& f, int mode)
 {
     TTreeNode* selected = f.Nodes().Selected();
@@ -53,7 +41,7 @@ void Import(TMainForm& f, int mode)
     {
         // Held over the dialog too: no auto-save, drop or close starts while it is open.
         TMainForm::TCommandScope scope(&f);
-        TUpdateScope update(f.Nodes());   // the tree does not repaint while the dialog is open
+        TUpdateGuard update(f.Nodes());   // the tree does not repaint while the dialog is open
         const TFileDialogAnswer a = Dialogs().OpenFile(r);
         if (a.Ok && !a.FileName.isEmpty()) {
             f.DisableUserInterface();

@@ -2,6 +2,7 @@
 #include "app/TMainForm.h"
 
 #include "document/CNote.h"
+#include "document/DocumentFile.h"
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/tree/TMirTree.h"
 #include "platform/tree/TTreeNode.h"
@@ -13,11 +14,6 @@
 
 namespace {
 const QString Untitled = QStringLiteral("Untitled");
-
-bool IsVersion1Name(const QString& path)
-{
-    return path.endsWith(QLatin1String(".mt1"), Qt::CaseInsensitive);
-}
 
 // Marks a save as running for as long as it lives (its dialogs and messages included).
 class TSaveRunning {
@@ -70,11 +66,10 @@ TControlRows DocumentControlRows()
 void TMainForm::EmptyDocumentTree()
 {
     Nodes().SetSelected(nullptr);   // the editor's body goes into the note it leaves
-    AllowProtectChange = true;
-    LoadingNote = true;
-    Note->Clear();
-    LoadingNote = false;
-    AllowProtectChange = false;
+    {
+        TEditorScope loading(this, TEditorScope::LoadAndProtect);
+        Note->Clear();
+    }
     // Emptied before the tree, so the deletion callback finds no groups to search.
     ResetBookmarks();
     Nodes().Clear();
@@ -216,7 +211,7 @@ void TMainForm::SaveClick()
     const TSaveRunning saving(SavesRunning);
     if (Doc.DocumentName != Untitled) {
         SetActivity(QStringLiteral("Saving file..."));
-        if (IsVersion1Name(Doc.DocumentName) &&
+        if (DocumentVersionFromPath(Doc.DocumentName) == 1 &&
             Dialogs().MessageBox(QStringLiteral("File will be saved in 2.0 format, change the file extension to .mt2?"),
                                  AppTitle, mbYesNo, mrYes, miQuestion) == mrYes) {
             Doc.DocumentName.chop(1);

@@ -52,13 +52,13 @@ private:
 
 QWidget* MakeFontName(TMainForm* f)
 {
-    f->FontName = new QComboBox(f->EditBar);
-    f->FontName->setObjectName(QStringLiteral("FontName"));
-    f->FontName->setEditable(false);
-    f->FontName->setMinimumContentsLength(14);
-    f->FontName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    f->FontName->setMaxVisibleItems(20);
-    return f->FontName;
+    f->EditControls.FontName = new QComboBox(f->EditBar);
+    f->EditControls.FontName->setObjectName(QStringLiteral("FontName"));
+    f->EditControls.FontName->setEditable(false);
+    f->EditControls.FontName->setMinimumContentsLength(14);
+    f->EditControls.FontName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    f->EditControls.FontName->setMaxVisibleItems(20);
+    return f->EditControls.FontName;
 }
 
 QWidget* MakeColorButton(TMainForm* f, const QString& name, const QString& hint, const QString& icon, TColorButton*& slot)
@@ -191,8 +191,8 @@ void TMainForm::ConnectEditorEvents()
 
     Note->OnKeyDown = [this](QKeyEvent* e) { NoteKeyDown(e); };
 
-    if (FontName)
-        connect(FontName, qOverload<int>(&QComboBox::activated), this,
+    if (EditControls.FontName)
+        connect(EditControls.FontName, qOverload<int>(&QComboBox::activated), this,
                 [this] { RunBoxEvent(this, [this] { FontNameChange(); }); });
     if (QComboBox* size = EditControls.FontSize) {
         // A size picked from the list counts at once; a typed one on Enter or on leaving the box.

@@ -1,6 +1,6 @@
 #pragma once
 // The format boxes and colour buttons of the edit bar, and what the editor's commands remember
-// between uses. The font-name box is the window's FontName (filled at start-up).
+// between uses.
 #include <QString>
 
 class QActionGroup;
@@ -8,6 +8,7 @@ class QComboBox;
 class TColorButton;
 
 struct TEditBarControls {
+    QComboBox* FontName = nullptr;         // filled at start-up
     QComboBox* FontSize = nullptr;         // editable; typed sizes count on Enter or on leaving it
     TColorButton* FontColor = nullptr;
     TColorButton* BackgroundColor = nullptr;

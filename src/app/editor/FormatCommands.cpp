@@ -109,8 +109,8 @@ void TMainForm::FontProtectedClick()
     if (item && CommandSender() == item)
         checked = !checked;
     TRxTextAttributes& a = Note->SelAttributes();
-    AllowProtectChange = true;
     {
+        TEditorScope protect(this, TEditorScope::Protect);
         TEditBlock block(Note);
         if (checked) {
             a.SetColor(Note->DefaultTextColor());
@@ -120,7 +120,6 @@ void TMainForm::FontProtectedClick()
             a.SetProtected(true);
         }
     }
-    AllowProtectChange = false;
     FocusNote();
 }
 
@@ -147,12 +146,12 @@ void TMainForm::SelectFontClick()
 
 void TMainForm::FontNameChange()
 {
-    if (UpdatingControls || !FontName)
+    if (UpdatingControls || !EditControls.FontName)
         return;
-    const int index = FontName->currentIndex();
+    const int index = EditControls.FontName->currentIndex();
     if (index < 0)
         return;
-    Note->SelAttributes().SetName(FontName->itemText(index));
+    Note->SelAttributes().SetName(EditControls.FontName->itemText(index));
     Doc.Modified = true;
     FocusNote();
 }

@@ -246,9 +246,10 @@ void TMainForm::LoadNoteBuiltIn()
         Note->StreamFormat = a.FilterIndex == 1 ? sfRichText : sfPlainText;
         QBuffer in(&bytes);
         in.open(QIODevice::ReadOnly);
-        AllowProtectChange = true;
-        ok = Note->LoadFromStream(in);
-        AllowProtectChange = false;
+        {
+            TEditorScope protect(this, TEditorScope::Protect);
+            ok = Note->LoadFromStream(in);
+        }
         Note->StreamFormat = sfRichText;
         if (!selection)
             MarkNoteLoaded();
@@ -321,17 +322,18 @@ bool TMainForm::LoadNoteThroughConverter()
             return false;
         }
         const bool selection = Note->StreamMode & smSelection;
-        AllowProtectChange = true;
         int code = 0;
-        try {
-            TConverterRun run(*this, Interchange, *converter);
-            code = converter->ForeignToRtf(*Note, fileName, QString());
-        } catch (...) {
-            if (converter->ReachedEditor() && !selection)
-                MarkNoteLoaded();
-            throw;
+        {
+            TEditorScope protect(this, TEditorScope::Protect);
+            try {
+                TConverterRun run(*this, Interchange, *converter);
+                code = converter->ForeignToRtf(*Note, fileName, QString());
+            } catch (...) {
+                if (converter->ReachedEditor() && !selection)
+                    MarkNoteLoaded();
+                throw;
+            }
         }
-        AllowProtectChange = false;
         if (converter->ReachedEditor() && !selection)
             MarkNoteLoaded();
         // Stopped by the user: the note is as it was, and nothing more to say.
@@ -342,7 +344,6 @@ bool TMainForm::LoadNoteThroughConverter()
                                  QStringLiteral("Import Error"), mbOK, mrOk, miError);
     } catch (...) {
         converter.reset();
-        AllowProtectChange = false;
         Dialogs().MessageBox(QStringLiteral("Conversion failed"), QStringLiteral("Import Error"), mbOK, mrOk, miError);
     }
     return true;

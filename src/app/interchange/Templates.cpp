@@ -128,9 +128,11 @@ void TMainForm::ApplyTemplateClick()
                 Note->StreamFormat = sfRichText;
                 QBuffer in(&bytes);
                 in.open(QIODevice::ReadOnly);
-                AllowProtectChange = true;
-                const bool loaded = Note->LoadFromStream(in);
-                AllowProtectChange = false;
+                bool loaded = false;
+                {
+                    TEditorScope protect(this, TEditorScope::Protect);
+                    loaded = Note->LoadFromStream(in);
+                }
                 if (!loaded)
                     throw EStorageError();
             } else {
@@ -151,7 +153,6 @@ void TMainForm::ApplyTemplateClick()
             Doc.Modified = true;
         }
     } catch (const std::exception&) {
-        AllowProtectChange = false;
         Dialogs().ShowMessage(QStringLiteral("Unable to load template."));
     }
     FocusNote();

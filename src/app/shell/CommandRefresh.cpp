@@ -72,13 +72,13 @@ void TMainForm::UpdateEditFormatControls()
     }
     SetChecked({"Bullets", "Bullets1"}, Note->Paragraph().Numbering() != 0);
 
-    if (FontName && !FontName->view()->isVisible()) {
+    if (EditControls.FontName && !EditControls.FontName->view()->isVisible()) {
         const QString name = a.Name();
         // The shown item is the usual answer; the list is searched only when it is not.
-        if (FontName->currentText().compare(name, Qt::CaseInsensitive) != 0 && name != EditControls.FontNameMiss) {
-            const int index = FontName->findText(name, Qt::MatchFixedString);
+        if (EditControls.FontName->currentText().compare(name, Qt::CaseInsensitive) != 0 && name != EditControls.FontNameMiss) {
+            const int index = EditControls.FontName->findText(name, Qt::MatchFixedString);
             if (index >= 0)
-                FontName->setCurrentIndex(index);
+                EditControls.FontName->setCurrentIndex(index);
             EditControls.FontNameMiss = index >= 0 ? QString() : name;
         }
     }

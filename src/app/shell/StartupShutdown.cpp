@@ -13,6 +13,7 @@
 #include "app/LastResort.h"
 #include "app/ResourcePaths.h"
 #include "app/shell/HelpState.h"
+#include "app/editor/EditBar.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,13 +42,14 @@ void TMainForm::ApplyTreeAndNoteFonts()
 
 void TMainForm::InitNoteEditor()
 {
-    LoadingNote = true;
-    Note->Clear();
-    LoadingNote = false;
-    if (FontName) {
-        FontName->clear();
-        FontName->addItems(ScreenFontNames());
-        FontName->setCurrentIndex(-1);   // until the refresh finds the selection's font
+    {
+        TEditorScope loading(this, TEditorScope::Load);
+        Note->Clear();
+    }
+    if (EditControls.FontName) {
+        EditControls.FontName->clear();
+        EditControls.FontName->addItems(ScreenFontNames());
+        EditControls.FontName->setCurrentIndex(-1);   // until the refresh finds the selection's font
     }
 }
 
@@ -67,7 +69,6 @@ void TMainForm::FormCreate()
     Searching = false;
     Doc.Modified = false;
     Doc.DocumentName.clear();
-    ExeDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
     Doc.Compressor.OnPump = [this] { PumpEvents(); };
     InitNoteEditor();
     CreateConverterLists();
@@ -83,9 +84,11 @@ void TMainForm::FormCreate()
         opened = true;
     }
     if (!opened) {
-        // "Untitled" names no file, even when the working folder holds one of that name.
+        // "Untitled" names no file, even when the working folder holds one of that name. The
+        // command line's file that just failed (a wrong password) is not asked for again.
         const QString recent = RecentFile[0]->text();
-        if (!recent.isEmpty() && recent != QLatin1String("Untitled") && QFileInfo(recent).isFile() &&
+        const bool sameAsFailed = !commandLine.isEmpty() && QFileInfo(recent) == QFileInfo(commandLine);
+        if (!recent.isEmpty() && recent != QLatin1String("Untitled") && !sameAsFailed && QFileInfo(recent).isFile() &&
             LoadDocument(recent)) {
             Doc.DocumentName = recent;
             opened = true;

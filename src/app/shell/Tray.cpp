@@ -3,6 +3,7 @@
 #include "app/TMainForm.h"
 
 #include "platform/shell/TrayHost.h"
+#include "app/shell/TrayState.h"
 
 TControlRows TrayControlRows()
 {
@@ -21,22 +22,22 @@ const QString TrayTip = QStringLiteral("Click here to show or hide Mirtanel.");
 
 void TMainForm::AddTrayIcon()
 {
-    if (!TrayIcon) {
-        TrayIcon = new TTrayHost(this);
-        TrayIcon->OnClick = [this] { TrayIconClick(); };
+    if (!Tray.Icon) {
+        Tray.Icon = new TTrayHost(this);
+        Tray.Icon->OnClick = [this] { TrayIconClick(); };
     }
-    TrayIcon->Add(windowIcon(), TrayTip);
+    Tray.Icon->Add(windowIcon(), TrayTip);
 }
 
 void TMainForm::RemoveTrayIcon()
 {
-    if (TrayIcon)
-        TrayIcon->Remove();
+    if (Tray.Icon)
+        Tray.Icon->Remove();
 }
 
 bool TMainForm::HideToTray()
 {
-    if (TrayIcon && TrayIcon->Shown()) {
+    if (Tray.Icon && Tray.Icon->Shown()) {
         hide();
         return true;
     }

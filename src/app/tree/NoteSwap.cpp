@@ -23,8 +23,7 @@ void TMainForm::StoreNoteBody(CNote* note)
 {
     if (!note)
         return;
-    AllowProtectChange = true;
-    LoadingNote = true;
+    TEditorScope loading(this, TEditorScope::LoadAndProtect);
     Note->BeginUpdate();
     // The body is written back only when it changed since it was loaded, so what the reader
     // could not represent survives a visit; the selection is always kept.
@@ -41,8 +40,6 @@ void TMainForm::StoreNoteBody(CNote* note)
     note->SelStart = std::max(0, Note->SelStart());
     note->SelLength = std::max(0, Note->SelLength());
     Note->EndUpdate();
-    LoadingNote = false;
-    AllowProtectChange = false;
 }
 
 void TMainForm::TreeChange(TTreeNode* node)
@@ -50,21 +47,20 @@ void TMainForm::TreeChange(TTreeNode* node)
     CNote* note = NoteOf(node);
     if (!note)
         return;
-    LoadingNote = true;
-    AllowProtectChange = true;
+    TEditorScope loading(this, TEditorScope::Load);
     Note->BeginUpdate();
     QBuffer in(&note->Content);
     in.open(QIODevice::ReadOnly);
     Note->StreamMode &= ~smSelection;
     Note->StreamFormat = sfRichText;
-    Note->LoadFromStream(in);
-    AllowProtectChange = false;
+    {
+        TEditorScope protect(this, TEditorScope::Protect);
+        Note->LoadFromStream(in);
+    }
     Note->SetSelStart(note->SelStart);
     Note->SetSelLength(note->SelLength);
     Note->document()->setModified(false);
     Note->EndUpdate();
-    AllowProtectChange = false;
-    LoadingNote = false;
 }
 
 void TMainForm::TreeDeletion(TTreeNode* node)

@@ -111,7 +111,7 @@ TControlRows TitleFormatRows()
         box->setFixedWidth(87);
         box->setFocusPolicy(Qt::ClickFocus);
         box->setEditable(false);
-        f->TreeFontName = box;
+        f->TitleBar.TreeFontName = box;
         QObject::connect(box, &QComboBox::activated, f, [f](int index) { f->TreeFontNameChange(index); });
         return box;
     }));
@@ -157,11 +157,11 @@ void TMainForm::DecorateTitleControls()
 
 void TMainForm::FillTreeFontNames()
 {
-    if (!TreeFontName)
+    if (!TitleBar.TreeFontName)
         return;
-    const QSignalBlocker block(TreeFontName);
-    TreeFontName->clear();
-    TreeFontName->addItems(ScreenFontNames());
+    const QSignalBlocker block(TitleBar.TreeFontName);
+    TitleBar.TreeFontName->clear();
+    TitleBar.TreeFontName->addItems(ScreenFontNames());
 }
 
 // ---- Branch routines ---------------------------------------------------------------------------
@@ -267,8 +267,8 @@ void TMainForm::TreeFontBackColorMouseUp(Qt::MouseButton button)
 void TMainForm::ChooseTitleColor(bool back)
 {
     // A cancelled dialog changes nothing, Modified included; the focus stays where it is.
-    if (SelectedNote() && Dialogs().ChooseColor(ColorDialogColor))
-        SetTitleColor(ColorDialogColor, back, false);
+    if (SelectedNote() && Dialogs().ChooseColor(TitleBar.ColorDialogColor))
+        SetTitleColor(TitleBar.ColorDialogColor, back, false);
 }
 
 void TMainForm::TreeForeColorClick() { ChooseTitleColor(false); }
@@ -278,9 +278,9 @@ void TMainForm::TreeFontNameChange(int index)
 {
     TTreeNode* node = Nodes().Selected();
     CNote* note = NoteOf(node);
-    if (!note || !TreeFontName || index < 0)
+    if (!note || !TitleBar.TreeFontName || index < 0)
         return;
-    const QString name = TreeFontName->itemText(index);
+    const QString name = TitleBar.TreeFontName->itemText(index);
     note->TitleFont.Name = name;
     if (ChangeWithChildren)
         SetBranchFontName(node, name);
@@ -347,11 +347,11 @@ void TMainForm::UpdateTitleControls(const CNote* note)
     SetChecked({"TreeFontItalic", "TreeFontItalic1", "TreeFontItalic2"}, style & fsItalic);
     SetChecked({"TreeFontUnderline", "TreeFontUnderline1", "TreeFontUnderline2"}, style & fsUnderline);
     SetChecked({"TreeFontStrikeOut", "TreeFontStrikeOut1", "TreeFontStrikeOut2"}, style & fsStrikeOut);
-    if (TreeFontName && note) {
-        const int index = TreeFontName->findText(note->TitleFont.Name, Qt::MatchFixedString);
-        if (TreeFontName->currentIndex() != index) {
-            const QSignalBlocker block(TreeFontName);
-            TreeFontName->setCurrentIndex(index);
+    if (TitleBar.TreeFontName && note) {
+        const int index = TitleBar.TreeFontName->findText(note->TitleFont.Name, Qt::MatchFixedString);
+        if (TitleBar.TreeFontName->currentIndex() != index) {
+            const QSignalBlocker block(TitleBar.TreeFontName);
+            TitleBar.TreeFontName->setCurrentIndex(index);
         }
     }
     if (note) {

@@ -32,7 +32,6 @@ signals:
     void ScrollToRequested(const QModelIndex& index);
     void EditRequested(const QModelIndex& index);
     void UpdatingChanged(bool updating);
-    void BranchAboutToBeDeleted(TTreeNode* node);         // before it leaves the model
 
 private:
     friend class TTreeNodes;

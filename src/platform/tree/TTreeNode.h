@@ -246,3 +246,15 @@ private:
     int FCount = 0;
     int FUpdateDepth = 0;
 };
+
+// Holds a tree update (BeginUpdate/EndUpdate) on every way out of a scope.
+class TUpdateGuard {
+public:
+    explicit TUpdateGuard(TTreeNodes& nodes) : FNodes(nodes) { FNodes.BeginUpdate(); }
+    ~TUpdateGuard() { FNodes.EndUpdate(); }
+    TUpdateGuard(const TUpdateGuard&) = delete;
+    TUpdateGuard& operator=(const TUpdateGuard&) = delete;
+
+private:
+    TTreeNodes& FNodes;
+};

@@ -8,14 +8,10 @@
 
 namespace {
 const QEvent::Type IdlePassEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
-QPointer<TIdleDriver> gCurrent;
 }
-
-TIdleDriver* CurrentIdleDriver() { return gCurrent.data(); }
 
 TIdleDriver::TIdleDriver(std::function<void()> pass, QObject* parent) : QObject(parent), FPass(std::move(pass))
 {
-    gCurrent = this;
     QCoreApplication::instance()->installEventFilter(this);
     if (auto* d = QAbstractEventDispatcher::instance())
         connect(d, &QAbstractEventDispatcher::aboutToBlock, this, &TIdleDriver::AboutToBlock);

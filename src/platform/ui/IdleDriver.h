@@ -41,6 +41,3 @@ private:
     bool FDirty = true;
     bool FQueued = false;
 };
-
-// The driver the compression pump suspends (the main window's), or nullptr.
-TIdleDriver* CurrentIdleDriver();

@@ -122,7 +122,7 @@ private slots:
     {
         MainFormFixture f;
         TMainForm* form = f.Form.get();
-        QComboBox* names = form->FontName;
+        QComboBox* names = form->EditControls.FontName;
         QVERIFY(names && names->count() >= 2);
         const QString font = names->itemText(names->count() - 1);
         LoadBody(form, QStringLiteral("alpha beta"));

@@ -287,11 +287,11 @@ private slots:
         LoadBody(form, QStringLiteral("alpha beta"));
         form->Note->SetSelStart(0);
         form->Note->SetSelLength(5);
-        QVERIFY(form->FontName && form->FontName->count() > 0);
-        const int pick = form->FontName->count() - 1;
-        form->FontName->setCurrentIndex(pick);
-        emit form->FontName->activated(pick);
-        QCOMPARE(form->Note->SelAttributes().Name(), form->FontName->itemText(pick));
+        QVERIFY(form->EditControls.FontName && form->EditControls.FontName->count() > 0);
+        const int pick = form->EditControls.FontName->count() - 1;
+        form->EditControls.FontName->setCurrentIndex(pick);
+        emit form->EditControls.FontName->activated(pick);
+        QCOMPARE(form->Note->SelAttributes().Name(), form->EditControls.FontName->itemText(pick));
         QVERIFY(form->Doc.Modified);
 
         form->Doc.Modified = false;

@@ -2,6 +2,7 @@
 #include "../MainFormFixture.h"
 
 #include "app/bookmarks/BookmarkBar.h"
+#include "document/PasswordVerifier.h"
 #include "platform/ui/TTimer.h"
 
 #include <QAction>
@@ -103,6 +104,30 @@ private slots:
             QCOMPARE(w.Nodes().GetFirstNode()->Text(), QStringLiteral("My Notes"));
             QVERIFY(!w.Doc.Modified);
         }
+    }
+
+    // A wrong password for the command line's file is asked for once: the same file as the most
+    // recent one is not tried again.
+    void WrongPasswordAtStartAsksOnce()
+    {
+        QTemporaryDir dir;
+        const QString locked = dir.filePath("locked.mt2");
+        {
+            MainFormFixture f;
+            f.Form->Doc.PasswordVerifier = MakePasswordVerifier(QStringLiteral("right"));
+            f.Form->Doc.Modified = true;
+            QVERIFY(f.Form->SaveDocument(locked));
+        }
+        TRegistry().WriteString(QStringLiteral("Recent File 1"), locked);
+        ScriptedDialogsScope dialogs;
+        ScriptedDialogs* script = dialogs.operator->();
+        script->AnswerPassword(QStringLiteral("wrong")).AnswerOk().AnswerPassword(QStringLiteral("wrong")).AnswerOk();
+        TMainForm w(TStartup{locked, false});
+        QStringList calls;
+        for (const auto& c : script->Calls)
+            calls << c.Kind + QLatin1Char(':') + (c.Kind == QLatin1String("ShowMessage") ? c.Text : QString());
+        QCOMPARE(calls, (QStringList{"AskPassword:", "ShowMessage:Error Password"}));
+        QCOMPARE(w.Doc.DocumentName, QStringLiteral("Untitled"));
     }
 
     // The bookmark bar of a document opened at start-up shows its tabs and the Mark button

@@ -8,6 +8,7 @@
 #include "platform/shell/HelpViewer.h"
 #include "platform/shell/TrayHost.h"
 #include "app/shell/HelpState.h"
+#include "app/shell/TrayState.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -43,18 +44,18 @@ private slots:
         TrayScope tray(true);
         MainFormFixture f;
         ShowForm(f);
-        QVERIFY(f.Form->TrayIcon && f.Form->TrayIcon->Shown());
+        QVERIFY(f.Form->Tray.Icon && f.Form->Tray.Icon->Shown());
         QCOMPARE(f.Form->Control("Tray")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
         f.Form->Control("Tray")->trigger();
         QVERIFY(!f.Form->isVisible());
-        f.Form->TrayIcon->Clicked();
+        f.Form->Tray.Icon->Clicked();
         QVERIFY(f.Form->isVisible());
-        f.Form->TrayIcon->Clicked();
+        f.Form->Tray.Icon->Clicked();
         QVERIFY(!f.Form->isVisible());
-        f.Form->TrayIcon->Clicked();
+        f.Form->Tray.Icon->Clicked();
         QVERIFY(f.Form->isVisible());
         f.Form->FormClose();
-        QVERIFY(!f.Form->TrayIcon->Shown());
+        QVERIFY(!f.Form->Tray.Icon->Shown());
     }
 
     // Without a notification area the window is never hidden with no way back: it minimises.
@@ -63,7 +64,7 @@ private slots:
         TrayScope tray(false);
         MainFormFixture f;
         ShowForm(f);
-        QVERIFY(!f.Form->TrayIcon->Shown());
+        QVERIFY(!f.Form->Tray.Icon->Shown());
         f.Form->Control("Tray1")->trigger();
         QVERIFY(f.Form->isVisible());
         QVERIFY(f.Form->isMinimized());

@@ -157,7 +157,7 @@ private slots:
     {
         TreeShapeFixture f;
         f.Build("A*(B)");
-        QComboBox* box = f.Form->TreeFontName;
+        QComboBox* box = f.Form->TitleBar.TreeFontName;
         QVERIFY(box);
         box->clear();
         box->addItems({"Arial", "Courier New", "Times New Roman"});

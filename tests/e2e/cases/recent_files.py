@@ -1,6 +1,23 @@
-"""A new document built with F5/F6/F7, bold text, saved with Ctrl+S through the file dialog; the
+"""A new document built with F5/F6/F7, bold and red text, saved with Ctrl+S through the file dialog; the
 next start opens it again from the recent files, whole."""
+import re
+
 from e2e import check, main, rtf_words
+
+RED = (255, 0, 0)
+
+
+def is_red(rtf):
+    """Whether some text of the body is drawn in pure red."""
+    table = re.search(r"\\colortbl\s*;?((?:[^{}])*)\}", rtf)
+    if not table:
+        return False
+    colours = [tuple(int(v) for v in re.findall(r"\\(?:red|green|blue)(\d+)", c))
+               for c in table.group(1).split(";")]
+    # Index 0 is the automatic colour when the table starts with ";".
+    start = 1 if re.search(r"\\colortbl\s*;", rtf) else 0
+    used = [v for v in rtf_words(rtf, "cf") if v is not None]
+    return any(0 <= i - start < len(colours) and colours[i - start] == RED for i in used)
 
 
 def run(t):
@@ -31,6 +48,15 @@ def run(t):
         add("F7", "Delta", "Delta body")                # before Gamma
         app.wait_title(r"\[ Untitled \*\]")
 
+    with t.step("Format > Font.. makes Delta's text red"):
+        t.key("shift+Home")
+        app.menu("Format", 0)                           # Font..
+        app.window("^Font$").activate()
+        t.key("alt+c")                                  # the colour button opens its palette
+        t.click_colour(RED, "the red swatch")
+        t.key("Tab", "space")                           # OK follows the colour button
+        app.no_window("^Font$")
+
     with t.step("Ctrl+S asks for a name and saves"):
         t.key("ctrl+s")
         app.file_dialog("^Save", path)
@@ -48,6 +74,7 @@ def run(t):
         check(got == expected, f"saved notes {got}, expected {expected}")
         check(None in rtf_words(notes[1]["rtf"], "b"), f"Alpha's body is not bold: {notes[1]['rtf']!r}")
         check(None not in rtf_words(notes[2]["rtf"], "b"), f"Beta's body is bold: {notes[2]['rtf']!r}")
+        check(is_red(notes[3]["rtf"]) and not is_red(notes[2]["rtf"]), f"Delta's body is not red: {notes[3]['rtf']!r}")
 
     app = t.start_app()
     with t.step("the next start opens the same document"):
@@ -69,6 +96,7 @@ def run(t):
         want = expected[:4] + [(2, "Gamma", "Gamma body again")]
         check(got == want, f"saved notes {got}, expected {want}")
         check(None in rtf_words(notes[1]["rtf"], "b"), f"Alpha's body lost its bold: {notes[1]['rtf']!r}")
+        check(is_red(notes[3]["rtf"]), f"Delta's body lost its colour: {notes[3]['rtf']!r}")
 
 
 main(run)
