@@ -10,23 +10,14 @@
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QtTest>
+#include "TestSupport.h"
+
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 namespace {
 
 QString ConverterLibrary() { return ConverterDir() + QStringLiteral("/libreoffice-converter.so"); }
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Logs its arguments, one a line, and writes what a conversion would.
 const QByteArray FakeSoffice = R"(#!/bin/sh

@@ -20,8 +20,12 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include "TestSupport.h"
 
 using testsupport::NoteTree;
+
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 namespace {
 
@@ -44,19 +48,6 @@ void WriteDocFile(const QString& path, const QStringList& childTitles, const QSt
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     QVERIFY(WriteDocument(f, doc));
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QString Titles(TTreeNodes& nodes)

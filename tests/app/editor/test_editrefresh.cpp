@@ -1,6 +1,7 @@
 // The idle refresh of the edit commands: every check, radio item, box and colour button follows
 // the selection, starting from the opposite state, without feeding anything back into the note.
 #include "../MainFormFixture.h"
+#include "EditorBody.h"
 #include "platform/richedit/TRxTextAttributes.h"
 #include "platform/ui/ColorButton.h"
 #include "app/editor/EditBar.h"
@@ -17,24 +18,10 @@
 #include <functional>
 #include <map>
 
+using testsupport::LoadBody;
+using testsupport::Rtf;
+
 namespace {
-
-QByteArray Rtf(TRxRichEdit& e)
-{
-    QBuffer b;
-    b.open(QIODevice::ReadWrite);
-    e.SaveToStream(b);
-    return b.data();
-}
-
-void LoadBody(TMainForm* form, const QString& text)
-{
-    form->LoadingNote = true;
-    form->Note->Clear();
-    form->Note->SetSelText(text);
-    form->LoadingNote = false;
-    form->Doc.Modified = false;
-}
 
 const char* const StyleChecks[] = {"FontBold", "FontBold1", "FontItalic", "FontItalic1", "FontUnderline",
                                    "FontUnderline1", "FontStrikeOut", "FontStrikeOut1", "FontSuperScript",

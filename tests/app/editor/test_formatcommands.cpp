@@ -1,6 +1,7 @@
 // The formatting commands on the selection, read back through the control and through the RTF it
 // writes; the font, size and colour controls; the editor's keys; undo names.
 #include "../MainFormFixture.h"
+#include "EditorBody.h"
 #include "platform/richedit/TRxTextAttributes.h"
 #include "platform/ui/ColorButton.h"
 #include "app/editor/EditBar.h"
@@ -15,6 +16,9 @@
 #include <QScrollBar>
 #include <QtTest>
 #include <functional>
+
+using testsupport::LoadBody;
+using testsupport::Rtf;
 
 namespace {
 
@@ -58,26 +62,6 @@ bool Same(const TState& a, const TState& b)
 {
     return a.Style == b.Style && a.Script == b.Script && a.Link == b.Link && a.Protected == b.Protected &&
            a.Color == b.Color && a.Align == b.Align && a.Numbering == b.Numbering;
-}
-
-QByteArray Rtf(TRxRichEdit& e)
-{
-    QBuffer b;
-    b.open(QIODevice::ReadWrite);
-    e.SaveToStream(b);
-    return b.data();
-}
-
-// A note body to format, loaded as a note is (no change, nothing to undo).
-void LoadBody(TMainForm* form, const QString& text)
-{
-    form->LoadingNote = true;
-    form->AllowProtectChange = true;
-    form->Note->Clear();
-    form->Note->SetSelText(text);
-    form->AllowProtectChange = false;
-    form->LoadingNote = false;
-    form->Doc.Modified = false;
 }
 
 // Applies attributes to [start, start + length) of the editor as a loaded body would have them.

@@ -14,6 +14,10 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QtTest>
+#include "TestSupport.h"
+
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 namespace {
 
@@ -53,13 +57,6 @@ QList<Found> Objects(const QTextDocument* doc)
 
 QImage ImageOf(const QTextCharFormat& f) { return qvariant_cast<QImage>(f.property(rtf::PropObjectImage)); }
 QByteArray GroupOf(const QTextCharFormat& f) { return f.property(rtf::PropObjectRtf).toByteArray(); }
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // Saves the document and opens it again; the root's note is then in the editor.
 void SaveAndReopen(MainFormFixture& f, const QString& path)
@@ -105,7 +102,7 @@ private slots:
         QFETCH(bool, keepsBytes);
         QTemporaryDir dir;
         const QString file = dir.filePath(name);
-        WriteFile(file, bytes);
+        WriteBytes(file, bytes);
 
         MainFormFixture f;
         TRxRichEdit* note = f.Form->Note;
@@ -162,7 +159,7 @@ private slots:
         QCOMPARE(note->TextLength(), 0);
 
         // Into protected text: refused, nothing inserted.
-        WriteFile(dir.filePath("a.png"), Encoded(TestImage(4, 4), "PNG"));
+        WriteBytes(dir.filePath("a.png"), Encoded(TestImage(4, 4), "PNG"));
         const QByteArray locked = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\protect locked\\protect0\\par}";
         QBuffer buffer;
         buffer.setData(locked);
@@ -180,7 +177,7 @@ private slots:
     void WidePictureIsScaledToFitButKeepsItsPixels()
     {
         QTemporaryDir dir;
-        WriteFile(dir.filePath("wide.png"), Encoded(TestImage(3000, 100), "PNG"));
+        WriteBytes(dir.filePath("wide.png"), Encoded(TestImage(3000, 100), "PNG"));
         MainFormFixture f;
         f.Form->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Form.get()));
@@ -197,7 +194,7 @@ private slots:
     void ClickOnAPictureSelectsIt()
     {
         QTemporaryDir dir;
-        WriteFile(dir.filePath("p.png"), Encoded(TestImage(60, 40), "PNG"));
+        WriteBytes(dir.filePath("p.png"), Encoded(TestImage(60, 40), "PNG"));
         MainFormFixture f;
         f.Form->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Form.get()));
@@ -311,7 +308,7 @@ private slots:
     void ObjectPropertiesScalesAPicture()
     {
         QTemporaryDir dir;
-        WriteFile(dir.filePath("p.png"), Encoded(TestImage(64, 32), "PNG"));
+        WriteBytes(dir.filePath("p.png"), Encoded(TestImage(64, 32), "PNG"));
         MainFormFixture f;
         TRxRichEdit* note = f.Form->Note;
         f.Dialogs->AnswerFile(dir.filePath("p.png"));
@@ -364,7 +361,7 @@ private slots:
     void ObjectPropertiesNamesAnEmbeddedFile()
     {
         QTemporaryDir dir;
-        WriteFile(dir.filePath("notes.odt"), "not a picture at all");
+        WriteBytes(dir.filePath("notes.odt"), "not a picture at all");
         MainFormFixture f;
         f.Dialogs->AnswerFile(dir.filePath("notes.odt"));
         f.Form->Control("InsertObject")->trigger();

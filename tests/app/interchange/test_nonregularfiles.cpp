@@ -14,15 +14,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include "TestSupport.h"
+
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 namespace {
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QStringList Messages(const ScriptedDialogs& d)
 {
@@ -40,7 +37,7 @@ void RegisterTestConverter()
     const QString dir = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
                             .absoluteFilePath(QStringLiteral("Mirtanel 2000"));
     QDir().mkpath(dir);
-    WriteFile(dir + QStringLiteral("/converters-97.ini"),
+    WriteBytes(dir + QStringLiteral("/converters-97.ini"),
               "[Import/TestClass]\nName=Test Format\nPath=" MT_TEST_CONVERTER_DIR "/testconv-full.so\nExtensions=tc\n");
 }
 
@@ -101,7 +98,7 @@ private slots:
         w.Doc.Modified = false;
         if (command.endsWith(QLatin1String("Template"))) {
             // Listed while it was a plain file, then replaced.
-            WriteFile(path, "x");
+            WriteBytes(path, "x");
             w.TemplateDir = dir.path();
             w.RefreshTemplateList();
             QCOMPARE(w.Templates.TemplateList->currentText(), name);

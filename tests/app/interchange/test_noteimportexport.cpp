@@ -15,25 +15,16 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include "TestSupport.h"
+
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 namespace {
 
 QString Lib(const char* variant)
 {
     return QStringLiteral(MT_TEST_CONVERTER_DIR "/testconv-%1.so").arg(QLatin1String(variant));
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // "Kind Text [Caption]" of every dialog call after the first skip ones.

@@ -13,15 +13,12 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
+#include "TestSupport.h"
+
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 namespace {
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // A tree clip of one branch "P" with the child "Q" (IDs 70 and 71), written by the program's writer.
 void WriteClip(TMainForm& form, const QString& path)
@@ -83,7 +80,7 @@ private slots:
     {
         QTemporaryDir dir;
         for (const char* name : {"b notes.RTF", "a list.txt", "c.Mc2", "report.doc", ".hidden.txt", "noext"})
-            WriteFile(dir.filePath(name), "x");
+            WriteBytes(dir.filePath(name), "x");
         QVERIFY(QDir(dir.path()).mkdir("folder.txt"));
         TreeShapeFixture f;
         TMainForm& w = *f.Form;
@@ -97,7 +94,7 @@ private slots:
 
         // The chosen template stays chosen while it exists; otherwise the first is.
         Select(w, "c.Mc2");
-        WriteFile(dir.filePath("0 first.txt"), "x");
+        WriteBytes(dir.filePath("0 first.txt"), "x");
         w.RefreshTemplateList();
         QCOMPARE(w.Templates.TemplateList->currentText(), QStringLiteral("c.Mc2"));
         QFile::remove(dir.filePath("c.Mc2"));
@@ -153,7 +150,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, expect);
         QTemporaryDir dir;
-        WriteFile(dir.filePath(file), bytes);
+        WriteBytes(dir.filePath(file), bytes);
         TreeShapeFixture f;
         TMainForm& w = *f.Form;
         f.Build("A");
@@ -177,8 +174,8 @@ private slots:
     void ProtectedTextTakesRichTextButNotPlainText()
     {
         QTemporaryDir dir;
-        WriteFile(dir.filePath("p.txt"), "plain");
-        WriteFile(dir.filePath("r.rtf"), "{\\rtf1\\ansi rich}");
+        WriteBytes(dir.filePath("p.txt"), "plain");
+        WriteBytes(dir.filePath("r.rtf"), "{\\rtf1\\ansi rich}");
         TreeShapeFixture f;
         TMainForm& w = *f.Form;
         f.Build("A");
@@ -216,7 +213,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QByteArray, bytes);
         QTemporaryDir dir;
-        WriteFile(dir.filePath(file), bytes);
+        WriteBytes(dir.filePath(file), bytes);
         TreeShapeFixture f;
         TMainForm& w = *f.Form;
         f.Build("A");
@@ -238,7 +235,7 @@ private slots:
     void LocateTemplatePath()
     {
         QTemporaryDir dir, other;
-        WriteFile(other.filePath("t.txt"), "x");
+        WriteBytes(other.filePath("t.txt"), "x");
         TreeShapeFixture f;
         TMainForm& w = *f.Form;
         w.TemplateDir = dir.path() + "/";
@@ -260,8 +257,8 @@ private slots:
         TMainForm& w = *f.Form;
         f.Build("A,B");
         WriteClip(w, dir.filePath("clip.MC2"));
-        WriteFile(dir.filePath("bad.mc2"), QByteArray("\x02\x00\x00", 3));
-        WriteFile(dir.filePath("old.mt1"), "x");
+        WriteBytes(dir.filePath("bad.mc2"), QByteArray("\x02\x00\x00", 3));
+        WriteBytes(dir.filePath("old.mt1"), "x");
         f.Nodes().SetSelected(f["B"]);
         w.Doc.Modified = false;
 

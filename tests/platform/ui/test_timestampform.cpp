@@ -1,7 +1,6 @@
 // The time-stamp chooser: its fourteen filled items and what each way of closing it answers.
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TimeStampForm.h"
-#include "platform/values/FormatDateTime.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -25,15 +24,24 @@ void WhenShown(std::function<void(TTimeStampForm*)> action)
 class TestTimeStampForm : public QObject {
     Q_OBJECT
 private slots:
+    // The names and the long date below are the US English ones.
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
     void ItemsAreThePatternsFilledWithTheMoment()
     {
         TTimeStampForm form;
         QCOMPARE(form.windowTitle(), QStringLiteral("Time Stamp"));
         QCOMPARE(form.StampList()->count(), 14);
-        form.Now = [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); };
+        form.Now = [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); };   // a Tuesday afternoon
         form.FormCreate();
+        const QStringList expected = {
+            "3/5/24",          "3/5/2024",                  "03/5/24",        "03/05/2024",    "24/03/05",
+            "2024-03-05",      "05-Tue-24",                 "Tuesday, March 5, 2024",          "March 05, 2024",
+            "Tuesday, 05 March, 2024",                      "05 March, 2024", "2:07:09 PM",    "02:07:09 PM",
+            "14:07:09",
+        };
         for (int i = 0; i < 14; ++i)
-            QCOMPARE(form.StampList()->item(i)->text(), FormatDateTime(TimeStampPatterns().at(i), form.Now()));
+            QCOMPARE(form.StampList()->item(i)->text(), expected.at(i));
         QVERIFY(form.StampList()->selectedItems().isEmpty());
     }
 
@@ -45,8 +53,8 @@ private slots:
         form.Now = [&calls] { return calls++ < 5 ? QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59)) : QDateTime(QDate(2024, 3, 6), QTime(0, 0, 0)); };
         form.FormCreate();
         QCOMPARE(calls, 14);
-        QCOMPARE(form.StampList()->item(0)->text(), FormatDateTime("m/d/yy", QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59))));
-        QCOMPARE(form.StampList()->item(5)->text(), FormatDateTime("yyyy-mm-dd", QDateTime(QDate(2024, 3, 6), QTime())));
+        QCOMPARE(form.StampList()->item(0)->text(), QStringLiteral("3/5/24"));
+        QCOMPARE(form.StampList()->item(5)->text(), QStringLiteral("2024-03-06"));
     }
 
     void AnswerOfEachWayOfClosing()
@@ -57,7 +65,7 @@ private slots:
             form->OK()->click();
         });
         const QString chosen = TTimeStampForm::Execute(nullptr);
-        QCOMPARE(chosen, FormatDateTime(QStringLiteral("yyyy-mm-dd"), QDateTime::currentDateTime()));
+        QCOMPARE(chosen, QDate::currentDate().toString(Qt::ISODate));   // the item "yyyy-mm-dd"
 
         // OK with nothing chosen, Cancel, and the title bar: nothing.
         WhenShown([](TTimeStampForm* form) { form->OK()->click(); });
