@@ -24,6 +24,7 @@
 #include "platform/tree/TTreeNode.h"
 #include "platform/shell/LockKeys.h"
 #include "platform/shell/ThemeIcons.h"
+#include "platform/ui/CaptionGroupBox.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/IdleDriver.h"
 #include "platform/ui/TTimer.h"
@@ -190,7 +191,7 @@ void TMainForm::BuildLayout()
     back->setContentsMargins(2, 2, 2, 2);
 
     Splitter1 = new QSplitter(Qt::Horizontal, BackPanel);
-    TreeGroup = new QGroupBox(QStringLiteral("Tree"), Splitter1);
+    TreeGroup = new TCaptionGroupBox(QStringLiteral("Tree"), Splitter1);
     TreeGroup->setObjectName(QStringLiteral("TreeGroup"));
     auto* treeLayout = new QVBoxLayout(TreeGroup);
     treeLayout->setContentsMargins(4, 4, 4, 4);
@@ -198,7 +199,7 @@ void TMainForm::BuildLayout()
     Tree->setObjectName(QStringLiteral("Tree"));
     treeLayout->addWidget(Tree);
 
-    NoteGroup = new QGroupBox(QStringLiteral("Note"), Splitter1);
+    NoteGroup = new TCaptionGroupBox(QStringLiteral("Note"), Splitter1);
     NoteGroup->setObjectName(QStringLiteral("NoteGroup"));
     auto* noteLayout = new QVBoxLayout(NoteGroup);
     noteLayout->setContentsMargins(4, 4, 4, 4);

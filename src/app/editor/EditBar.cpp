@@ -5,6 +5,7 @@
 #include "app/LastResort.h"
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/ui/ColorButton.h"
+#include "platform/ui/FontNameBox.h"
 #include "app/editor/EditBar.h"
 
 #include <QAction>
@@ -52,13 +53,14 @@ private:
 
 QWidget* MakeFontName(TMainForm* f)
 {
-    f->EditControls.FontName = new QComboBox(f->EditBar);
-    f->EditControls.FontName->setObjectName(QStringLiteral("FontName"));
-    f->EditControls.FontName->setEditable(false);
-    f->EditControls.FontName->setMinimumContentsLength(14);
-    f->EditControls.FontName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    f->EditControls.FontName->setMaxVisibleItems(20);
-    return f->EditControls.FontName;
+    auto* box = new TFontNameBox(f->EditBar);
+    f->EditControls.FontName = box;
+    box->setObjectName(QStringLiteral("FontName"));
+    box->setEditable(false);
+    box->setMinimumContentsLength(14);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMaxVisibleItems(20);
+    return box;
 }
 
 QWidget* MakeColorButton(TMainForm* f, const QString& name, const QString& hint, const QString& icon, TColorButton*& slot)
@@ -191,8 +193,9 @@ void TMainForm::ConnectEditorEvents()
 
     Note->OnKeyDown = [this](QKeyEvent* e) { NoteKeyDown(e); };
 
+    // A pick from the list counts at once; a name found by typing on Enter or on leaving the box.
     if (EditControls.FontName)
-        connect(EditControls.FontName, qOverload<int>(&QComboBox::activated), this,
+        connect(EditControls.FontName, &TFontNameBox::NameChosen, this,
                 [this] { RunBoxEvent(this, [this] { FontNameChange(); }); });
     if (QComboBox* size = EditControls.FontSize) {
         // A size picked from the list counts at once; a typed one on Enter or on leaving the box.

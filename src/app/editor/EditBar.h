@@ -6,9 +6,10 @@
 class QActionGroup;
 class QComboBox;
 class TColorButton;
+class TFontNameBox;
 
 struct TEditBarControls {
-    QComboBox* FontName = nullptr;         // filled at start-up
+    TFontNameBox* FontName = nullptr;      // filled at start-up
     QComboBox* FontSize = nullptr;         // editable; typed sizes count on Enter or on leaving it
     TColorButton* FontColor = nullptr;
     TColorButton* BackgroundColor = nullptr;

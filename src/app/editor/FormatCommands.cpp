@@ -5,6 +5,7 @@
 #include "app/editor/NoteLinks.h"
 
 #include "platform/richedit/TRxRichEdit.h"
+#include "platform/ui/FontNameBox.h"
 #include "platform/ui/ColorButton.h"
 #include "platform/ui/Dialogs.h"
 #include "app/editor/EditBar.h"

@@ -7,6 +7,7 @@
 #include "platform/tree/TMirTree.h"
 #include "platform/tree/TTreeNode.h"
 #include "platform/ui/ColorButton.h"
+#include "platform/ui/FontNameBox.h"
 #include "app/editor/EditBar.h"
 
 #include <QAbstractItemView>
@@ -72,7 +73,8 @@ void TMainForm::UpdateEditFormatControls()
     }
     SetChecked({"Bullets", "Bullets1"}, Note->Paragraph().Numbering() != 0);
 
-    if (EditControls.FontName && !EditControls.FontName->view()->isVisible()) {
+    // An open list, or a name being typed, is the user's.
+    if (EditControls.FontName && !EditControls.FontName->view()->isVisible() && !EditControls.FontName->Typing()) {
         const QString name = a.Name();
         // The shown item is the usual answer; the list is searched only when it is not.
         if (EditControls.FontName->currentText().compare(name, Qt::CaseInsensitive) != 0 && name != EditControls.FontNameMiss) {

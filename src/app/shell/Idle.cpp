@@ -5,12 +5,12 @@
 
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/tree/TMirTree.h"
+#include "platform/ui/CaptionGroupBox.h"
 #include "platform/ui/IdleDriver.h"
 #include "platform/ui/TTimer.h"
 #include "app/shell/StatusNotice.h"
 
 #include <QApplication>
-#include <QGroupBox>
 
 #include <QAction>
 #include <QFileInfo>
@@ -190,13 +190,8 @@ void TMainForm::UpdateViewState()
     if (minimumWidth() != minWidth)
         setMinimumWidth(minWidth);
 
-    auto setCaptionColor = [](QGroupBox* box, bool focused) {
-        const QString sheet = focused ? QStringLiteral("QGroupBox::title { color: blue; }") : QString();
-        if (box->styleSheet() != sheet)
-            box->setStyleSheet(sheet);
-    };
-    setCaptionColor(TreeGroup, treeFocus);
-    setCaptionColor(NoteGroup, Note->hasFocus());
+    TreeGroup->SetCaptionHighlighted(treeFocus);
+    NoteGroup->SetCaptionHighlighted(Note->hasFocus());
     SetChecked({"ChangeAttrWithChildren", "ChangeAttrWithChildren1", "ChangeAttrWithChildren2"}, ChangeWithChildren);
     SetChecked({"EnableDataCompression"}, Doc.CompressionEnabled);
 }

@@ -5,6 +5,7 @@
 #include "document/TreeClipboardFile.h"
 #include "document/TZlib.h"
 #include "platform/richedit/TRxRichEdit.h"
+#include "platform/ui/FontNameBox.h"
 #include "platform/tree/TMirTree.h"
 #include "platform/tree/TTreeNode.h"
 #include "platform/ui/Dialogs.h"

@@ -10,6 +10,7 @@
 #include "platform/ui/FontNames.h"
 #include "app/tree/TitleBar.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QPainter>
@@ -88,7 +89,8 @@ TControlRows TitleFormatRows()
     for (const Item& i : items) {
         const bool style = order >= 20 && order <= 50;
         rows.push_back(MenuItem(S(i.Name), ms, order, S(i.Caption), i.Handler, {}, style));
-        rows.push_back(PopupItem(S(i.Popup), ps, order, S(i.Caption), i.Handler, {}, style));
+        // The context menu's style items carry no check mark.
+        rows.push_back(PopupItem(S(i.Popup), ps, order, S(i.Caption), i.Handler));
         order += 10;
     }
     rows.push_back(Separator(ms, 85));
@@ -343,15 +345,18 @@ void TMainForm::ApplyTreeDefaults(TTreeNode* node, const QString& fontName, int 
 void TMainForm::UpdateTitleControls(const CNote* note)
 {
     const int style = note ? note->TitleFont.Style : 0;
-    SetChecked({"TreeFontBold", "TreeFontBold1", "TreeFontBold2"}, style & fsBold);
-    SetChecked({"TreeFontItalic", "TreeFontItalic1", "TreeFontItalic2"}, style & fsItalic);
-    SetChecked({"TreeFontUnderline", "TreeFontUnderline1", "TreeFontUnderline2"}, style & fsUnderline);
-    SetChecked({"TreeFontStrikeOut", "TreeFontStrikeOut1", "TreeFontStrikeOut2"}, style & fsStrikeOut);
-    if (TitleBar.TreeFontName && note) {
-        const int index = TitleBar.TreeFontName->findText(note->TitleFont.Name, Qt::MatchFixedString);
-        if (TitleBar.TreeFontName->currentIndex() != index) {
-            const QSignalBlocker block(TitleBar.TreeFontName);
-            TitleBar.TreeFontName->setCurrentIndex(index);
+    SetChecked({"TreeFontBold", "TreeFontBold1"}, style & fsBold);
+    SetChecked({"TreeFontItalic", "TreeFontItalic1"}, style & fsItalic);
+    SetChecked({"TreeFontUnderline", "TreeFontUnderline1"}, style & fsUnderline);
+    SetChecked({"TreeFontStrikeOut", "TreeFontStrikeOut1"}, style & fsStrikeOut);
+    // An open list is the user's; a name that is not in it leaves the box as it was.
+    QComboBox* box = TitleBar.TreeFontName;
+    if (box && note && !box->view()->isVisible() &&
+        box->currentText().compare(note->TitleFont.Name, Qt::CaseInsensitive) != 0) {
+        const int index = box->findText(note->TitleFont.Name, Qt::MatchFixedString);
+        if (index >= 0) {
+            const QSignalBlocker block(box);
+            box->setCurrentIndex(index);
         }
     }
     if (note) {

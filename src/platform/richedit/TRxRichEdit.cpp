@@ -60,11 +60,12 @@ void TRxRichEdit::OnContentsChange(int from, int, int added)
         emit Changed();
 }
 
+// System colours are the system's: the editor's own palette already carries a document's colours.
 void TRxRichEdit::SetDefaultTextColor(TColor color)
 {
     FontColor = color;
     QPalette p = palette();
-    p.setColor(QPalette::Text, ColorToQColor(color, p));
+    p.setColor(QPalette::Text, ColorToQColor(color, QGuiApplication::palette()));
     setPalette(p);
 }
 
@@ -72,7 +73,7 @@ void TRxRichEdit::SetBackgroundColor(TColor color)
 {
     BackColor = color;
     QPalette p = palette();
-    p.setColor(QPalette::Base, ColorToQColor(color, p));
+    p.setColor(QPalette::Base, ColorToQColor(color, QGuiApplication::palette()));
     setPalette(p);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/richedit/rtf/Rtf.h"
 #include "platform/values/TFontValue.h"
 
+#include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
@@ -120,7 +121,7 @@ void TRxTextAttributes::SetColor(TColor color)
         ApplyChar(Edit, [](QTextCharFormat& f) { f.clearForeground(); });
         return;
     }
-    const QColor c = ColorToQColor(color, Edit->palette());
+    const QColor c = ColorToQColor(color, QGuiApplication::palette());
     ApplyChar(Edit, [&](QTextCharFormat& f) { f.setForeground(c); });
 }
 
@@ -139,7 +140,7 @@ void TRxTextAttributes::SetBackColor(TColor color)
         ApplyChar(Edit, [](QTextCharFormat& f) { f.clearBackground(); });
         return;
     }
-    const QColor c = ColorToQColor(color, Edit->palette());
+    const QColor c = ColorToQColor(color, QGuiApplication::palette());
     ApplyChar(Edit, [&](QTextCharFormat& f) { f.setBackground(c); });
 }
 

@@ -76,7 +76,16 @@ bool TMirTreeDelegate::eventFilter(QObject* object, QEvent* event)
     if (event->type() == QEvent::ShortcutOverride) {
         auto* editor = qobject_cast<QWidget*>(object);
         if (editor && editor->window() != editor) {
-            const QKeySequence key(static_cast<QKeyEvent*>(event)->keyCombination());
+            const auto* keyEvent = static_cast<QKeyEvent*>(event);
+            const QKeyCombination combination(keyEvent->modifiers() & ~Qt::KeypadModifier, Qt::Key(keyEvent->key()));
+            // The standard editing keys act on the title, even where a window command has them.
+            static const QKeyCombination titleKeys[] = {
+                Qt::CTRL | Qt::Key_A, Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_X, Qt::CTRL | Qt::Key_V,
+                Qt::CTRL | Qt::Key_Z, QKeyCombination(Qt::Key_Delete), QKeyCombination(Qt::Key_Home),
+                QKeyCombination(Qt::Key_End)};
+            if (std::find(std::begin(titleKeys), std::end(titleKeys), combination) != std::end(titleKeys))
+                return QStyledItemDelegate::eventFilter(object, event);
+            const QKeySequence key(combination);
             // Window-wide shortcuts only: those of context menus (widget-bound) stay with the editor.
             auto yields = [&key](const QAction* action) {
                 return action->isEnabled() && action->shortcutContext() != Qt::WidgetShortcut &&

@@ -6,8 +6,39 @@
 #include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
+
+namespace {
+
+// The chooser is a dialog of its own inside this one: Escape would close only the chooser, and
+// Enter would stop there. Both keys answer for the whole dialog.
+class TDialogKeys : public QObject {
+public:
+    explicit TDialogKeys(QDialog* dialog) : QObject(dialog), FDialog(dialog) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->matches(QKeySequence::Cancel)) {
+                FDialog->reject();
+                return true;
+            }
+            const bool plain = !key->modifiers() || (key->modifiers() == Qt::KeypadModifier && key->key() == Qt::Key_Enter);
+            if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+                FDialog->accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QDialog* FDialog;
+};
+
+} // namespace
 
 bool ExecFontDialog(TFontValue& font, QWidget* parent)
 {
@@ -17,6 +48,7 @@ bool ExecFontDialog(TFontValue& font, QWidget* parent)
     auto* chooser = new QFontDialog(font.ToQFont(), &dialog);
     chooser->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     chooser->setWindowFlags(Qt::Widget);   // a part of this dialog, not a window of its own
+    chooser->installEventFilter(new TDialogKeys(&dialog));
     layout->addWidget(chooser);
 
     auto* row = new QHBoxLayout;

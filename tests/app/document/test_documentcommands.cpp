@@ -14,6 +14,9 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -35,7 +38,8 @@ QByteArray Rtf(const QString& text)
 }
 
 // Writes a small document straight through the file codec, independent of the window.
-void WriteDocFile(const QString& path, const QStringList& childTitles, const QString& password = {})
+void WriteDocFile(const QString& path, const QStringList& childTitles, const QString& password = {},
+                  TColor treeColor = clWindow, TColor noteColor = clWindow)
 {
     NoteTree tree;
     TTreeNode* root = tree.Add(nullptr, QStringLiteral("Root"), 1, Rtf(QStringLiteral("root body")));
@@ -45,9 +49,20 @@ void WriteDocFile(const QString& path, const QStringList& childTitles, const QSt
     TDocument doc(tree.Nodes);
     if (!password.isEmpty())
         doc.PasswordVerifier = MakePasswordVerifier(password);
+    doc.TreeColor = treeColor;
+    doc.NoteColor = noteColor;
+    for (TTreeNode* n = tree.Nodes.GetFirstNode(); n; n = n->GetNext())
+        NoteOf(n)->TitleBackColor = treeColor;
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     QVERIFY(WriteDocument(f, doc));
+}
+
+// The colour that a control shows in its bottom right corner, below any text.
+QColor ShownBackground(QWidget* viewport)
+{
+    const QImage image = viewport->grab().toImage();
+    return image.pixelColor(image.width() - 4, image.height() - 4);
 }
 
 QString Titles(TTreeNodes& nodes)
@@ -369,6 +384,49 @@ private slots:
         w.Control("RecentFile9")->trigger();
         QCOMPARE(w.Doc.DocumentName, names[6]);
         QVERIFY(f.Dialogs->Failures.isEmpty());
+    }
+
+    // The colours of an opened document show at once, whichever control has the focus and however
+    // it moves; a document with window colours shows the window colour again.
+    void OpenedDocumentShowsItsColours()
+    {
+        QTemporaryDir dir;
+        const QString coloured = dir.filePath(QStringLiteral("coloured.mt2"));
+        const QString plain = dir.filePath(QStringLiteral("plain.mt2"));
+        const TColor yellow = 0x0000FFFF, grey = 0x00D3D3D3;
+        WriteDocFile(coloured, {QStringLiteral("A")}, {}, yellow, grey);
+        WriteDocFile(plain, {QStringLiteral("A")});
+        const QColor window = QGuiApplication::palette().color(QPalette::Base);
+
+        MainFormFixture f;
+        TMainForm& w = *f.Form;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        struct Step { const char* Focus; const QString* Path; QColor Tree; QColor Note; };
+        const Step steps[] = {
+            {"note", &coloured, ColorToQColor(yellow, QPalette()), ColorToQColor(grey, QPalette())},
+            {"tree", &plain, window, window},
+            {"tree", &coloured, ColorToQColor(yellow, QPalette()), ColorToQColor(grey, QPalette())},
+            {"note", &plain, window, window},
+        };
+        for (const Step& s : steps) {
+            QWidget* focus = QByteArray(s.Focus) == "tree" ? static_cast<QWidget*>(w.Tree) : w.Note;
+            focus->setFocus();
+            f.Idle();
+            f.Dialogs->AnswerFile(*s.Path);
+            w.OpenClick();
+            QCOMPARE(w.Doc.DocumentName, *s.Path);
+            f.Idle();
+            const QString where = QStringLiteral("%1 opened from the %2").arg(QFileInfo(*s.Path).fileName(), s.Focus);
+            // Then the user's clicks move the focus: the colours stay.
+            for (QWidget* next : {focus, static_cast<QWidget*>(w.Note), static_cast<QWidget*>(w.Tree)}) {
+                next->setFocus();
+                f.Idle();
+                QVERIFY2(ShownBackground(w.Tree->viewport()) == s.Tree, qPrintable(where));
+                QVERIFY2(ShownBackground(w.Note->viewport()) == s.Note, qPrintable(where));
+            }
+        }
     }
 
     void RoundTripThroughTheWindow()

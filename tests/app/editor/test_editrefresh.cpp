@@ -2,6 +2,7 @@
 // the selection, starting from the opposite state, without feeding anything back into the note.
 #include "../MainFormFixture.h"
 #include "EditorBody.h"
+#include "platform/ui/FontNameBox.h"
 #include "platform/richedit/TRxTextAttributes.h"
 #include "platform/ui/ColorButton.h"
 #include "app/editor/EditBar.h"

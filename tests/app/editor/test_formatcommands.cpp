@@ -2,6 +2,7 @@
 // writes; the font, size and colour controls; the editor's keys; undo names.
 #include "../MainFormFixture.h"
 #include "EditorBody.h"
+#include "platform/ui/FontNameBox.h"
 #include "platform/richedit/TRxTextAttributes.h"
 #include "platform/ui/ColorButton.h"
 #include "app/editor/EditBar.h"
@@ -262,6 +263,80 @@ private slots:
         form->Note->Undo();
         QCOMPARE(Read(*form->Note, 0, 5).Style, int(fsItalic | fsUnderline));
         QCOMPARE(form->Note->SelAttributes().Size(), 12);
+    }
+
+    // Letters typed into the font name box search it; the name found is applied on Enter or on
+    // leaving the box, and none of the letters reaches the note. Escape drops the typed name.
+    void TypedFontNameWaitsForEnterOrLeaving_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("enter") << "enter";
+        QTest::newRow("tab") << "tab";
+        QTest::newRow("click into the note") << "click";
+        QTest::newRow("escape") << "escape";
+    }
+    void TypedFontNameWaitsForEnterOrLeaving()
+    {
+        QFETCH(QString, end);
+        MainFormFixture f;
+        TMainForm* form = f.Form.get();
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        LoadBody(form, QStringLiteral("alpha beta"));
+        form->Note->SetSelStart(0);
+        form->Note->SetSelLength(5);
+        f.Idle();
+        const QString before = form->Note->SelAttributes().Name();
+        // A name of a few letters that no earlier item starts with, other than the current one.
+        QComboBox* box = form->EditControls.FontName;
+        QString typed, found;
+        for (int i = 0; i < box->count() && found.isEmpty(); ++i) {
+            const QString name = box->itemText(i);
+            if (name.size() < 3 || !name.at(0).isLetter() || name.compare(before, Qt::CaseInsensitive) == 0)
+                continue;
+            const QString prefix = name.left(3);
+            if (box->findText(prefix, Qt::MatchStartsWith) == i && !before.startsWith(prefix, Qt::CaseInsensitive)) {
+                typed = prefix;
+                found = name;
+            }
+        }
+        QVERIFY(!found.isEmpty());
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        // Each key goes where the focus is, as a user's keys do.
+        for (const QChar c : typed) {
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            f.Idle();
+        }
+        QCOMPARE(box->currentText(), found);
+        QCOMPARE(form->Note->toPlainText(), QStringLiteral("alpha beta"));
+        QCOMPARE(form->Note->SelAttributes().Name(), before);
+        QVERIFY(box->hasFocus());
+        QVERIFY(!form->Doc.Modified);
+
+        if (end == "enter")
+            QTest::keyClick(box, Qt::Key_Return);
+        else if (end == "tab")
+            QTest::keyClick(box, Qt::Key_Tab);
+        else if (end == "click")
+            QTest::mouseClick(form->Note->viewport(), Qt::LeftButton, {}, QPoint(200, 100));
+        else
+            QTest::keyClick(box, Qt::Key_Escape);
+        f.Idle();
+        QCOMPARE(form->Note->toPlainText(), QStringLiteral("alpha beta"));
+        form->Note->SetSelStart(0);
+        form->Note->SetSelLength(5);
+        if (end == "escape") {
+            QCOMPARE(form->Note->SelAttributes().Name(), before);
+            QVERIFY(!form->Doc.Modified);
+            f.Idle();   // the box shows the selection's font again
+            if (box->findText(before, Qt::MatchFixedString) >= 0)
+                QCOMPARE(box->currentText().toLower(), before.toLower());
+        } else {
+            QCOMPARE(form->Note->SelAttributes().Name(), found);
+            QVERIFY(form->Doc.Modified);
+        }
     }
 
     void FontNameAndColours()

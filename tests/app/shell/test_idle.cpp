@@ -1,9 +1,11 @@
 // The idle pass: caption, Save and timer, recent files, busy mode, and staying asleep.
 #include "../MainFormFixture.h"
 
+#include "platform/ui/CaptionGroupBox.h"
 #include "platform/ui/TTimer.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QEventLoop>
@@ -207,6 +209,33 @@ private slots:
         QTRY_VERIFY(f.Form->Tree->hasFocus());
         QTest::keyClick(f.Form->Tree, Qt::Key_Tab, Qt::ControlModifier);
         QTRY_VERIFY(f.Form->Note->hasFocus());
+    }
+
+    // The caption of the control with the focus is drawn in blue; the other stays as it was.
+    void FocusedCaptionIsBlue()
+    {
+        MainFormFixture f;
+        f.Form->show();
+        f.Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
+        auto blueInCaption = [](QGroupBox* box) {
+            const QImage image = box->grab(QRect(0, 0, box->width(), box->fontMetrics().height() + 2)).toImage();
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.blue() > 200 && c.red() < 80 && c.green() < 80)
+                        return true;
+                }
+            return false;
+        };
+        f.Form->Tree->setFocus();
+        f.Idle();
+        QVERIFY(blueInCaption(f.Form->TreeGroup));
+        QVERIFY(!blueInCaption(f.Form->NoteGroup));
+        f.Form->Note->setFocus();
+        f.Idle();
+        QVERIFY(!blueInCaption(f.Form->TreeGroup));
+        QVERIFY(blueInCaption(f.Form->NoteGroup));
     }
 
     void CloseIsRefusedWhileACommandRuns()

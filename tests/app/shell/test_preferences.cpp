@@ -399,6 +399,7 @@ private slots:
         MainFormFixture f;
         f.Form->Doc.TreeColor = 0x00C0C0FF;
         f.Form->Doc.NoteColor = 0x00C0FFC0;
+        f.Form->ApplyTreeAndNoteFonts();
         const TFontValue windowFont = TFontValue::FromQFont(f.Form->font(), clBlack);
         RunPreferences(f, [&](TOptionsForm& d) {
             d.Button1->click();
@@ -418,6 +419,10 @@ private slots:
         QCOMPARE(f.Form->Doc.TreeColor, clWindow);
         QCOMPARE(f.Form->Doc.NoteFont, windowFont);
         QCOMPARE(f.Form->Doc.NoteColor, clWindow);
+        // And the window colour shows at once, not the colours given before.
+        const QColor window = QApplication::palette().color(QPalette::Base);
+        QCOMPARE(f.Form->Tree->palette().color(QPalette::Base), window);
+        QCOMPARE(f.Form->Note->palette().color(QPalette::Base), window);
     }
 
     // Notes on the old tree defaults follow the new ones; others keep theirs.

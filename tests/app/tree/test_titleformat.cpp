@@ -169,6 +169,23 @@ private slots:
         QCOMPARE(NoteOf(f["A"])->TitleFont.Name, QStringLiteral("courier new"));
         QVERIFY(!f.Form->Doc.Modified);
 
+        // A name that is not in the list leaves the box as it was.
+        NoteOf(f["B"])->TitleFont.Name = QStringLiteral("No Such Face");
+        f.Nodes().SetSelected(f["B"]);
+        f.Idle();
+        QCOMPARE(box->currentIndex(), 1);
+        QCOMPARE(box->currentText(), QStringLiteral("Courier New"));
+        // While its list is open, the box is the user's.
+        f.Nodes().SetSelected(f["A"]);
+        NoteOf(f["A"])->TitleFont.Name = QStringLiteral("Arial");
+        box->showPopup();
+        f.Idle();
+        QCOMPARE(box->currentIndex(), 1);
+        box->hidePopup();
+        f.Idle();
+        QCOMPARE(box->currentIndex(), 0);
+        QVERIFY(!f.Form->Doc.Modified);
+
         f.Form->ChangeWithChildren = true;
         f.Form->TreeFontNameChange(2);
         QCOMPARE(NoteOf(f["A"])->TitleFont.Name, QStringLiteral("Times New Roman"));
@@ -182,14 +199,19 @@ private slots:
         f.Build("A,B");
         NoteOf(f["A"])->TitleFont.Style = fsBold | fsStrikeOut;
         f.Nodes().SetSelected(f["A"]);
-        for (const char* n : {"TreeFontBold", "TreeFontBold1", "TreeFontStrikeOut2"})
+        for (const char* n : {"TreeFontBold", "TreeFontBold1", "TreeFontStrikeOut"})
             f.Form->Control(n)->setChecked(false);
         for (const char* n : {"TreeFontItalic", "TreeFontUnderline1"})
             f.Form->Control(n)->setChecked(true);
         f.Idle();
         QVERIFY(f.Form->Control("TreeFontBold")->isChecked());
         QVERIFY(f.Form->Control("TreeFontBold1")->isChecked());
-        QVERIFY(f.Form->Control("TreeFontStrikeOut2")->isChecked());
+        QVERIFY(f.Form->Control("TreeFontStrikeOut")->isChecked());
+        // The context menu's twins carry no check mark.
+        for (const char* n : {"TreeFontBold2", "TreeFontItalic2", "TreeFontUnderline2", "TreeFontStrikeOut2"}) {
+            QVERIFY2(!f.Form->Control(n)->isCheckable(), n);
+            QVERIFY2(!f.Form->Control(n)->isChecked(), n);
+        }
         QVERIFY(!f.Form->Control("TreeFontItalic")->isChecked());
         QVERIFY(!f.Form->Control("TreeFontUnderline1")->isChecked());
         f.Nodes().SetSelected(f["B"]);

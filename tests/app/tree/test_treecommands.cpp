@@ -175,6 +175,55 @@ private slots:
         QTRY_COMPARE(f.Shape(), QStringLiteral("A,Shopping"));
     }
 
+    // While a title is edited in place, the standard editing keys act on the title, also those
+    // that a window command has (Select All is Ctrl+A); the note's body stays as it was.
+    void EditingKeysActOnTheTitle()
+    {
+        TreeShapeFixture f;
+        f.Build("A");
+        f.Form->show();
+        f.Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
+        f.Nodes().SetSelected(f["A"]);
+        f.Form->Note->setFocus();
+        QTest::keyClicks(f.Form->Note, "body text");
+        f.Idle();   // Select All is enabled now
+        QVERIFY(f.Form->Control("SelectAll")->isEnabled());
+        f.Run("EditTitle");
+        QVERIFY(f.Form->Tree->IsEditing());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("Shopping"));
+        QApplication::clipboard()->clear();
+        struct Step { QKeyCombination Key; const char* Text; int Cursor; const char* Selected; };
+        const Step steps[] = {
+            {Qt::CTRL | Qt::Key_A, "Shopping", 8, "Shopping"},
+            {Qt::CTRL | Qt::Key_C, "Shopping", 8, "Shopping"},
+            {QKeyCombination(Qt::Key_Home), "Shopping", 0, ""},
+            {QKeyCombination(Qt::Key_Delete), "hopping", 0, ""},
+            {Qt::CTRL | Qt::Key_Z, "Shopping", 0, ""},
+            {QKeyCombination(Qt::Key_End), "Shopping", 8, ""},
+            {Qt::CTRL | Qt::Key_V, "ShoppingShopping", 16, ""},
+            {Qt::CTRL | Qt::Key_A, "ShoppingShopping", 16, "ShoppingShopping"},
+            {Qt::CTRL | Qt::Key_X, "", 0, ""},
+            {Qt::CTRL | Qt::Key_V, "ShoppingShopping", 16, ""},
+        };
+        for (const Step& s : steps) {
+            const QString where = QKeySequence(s.Key).toString();
+            QTest::keyClick(editor, s.Key.key(), s.Key.keyboardModifiers());
+            QVERIFY2(f.Form->Tree->IsEditing(), qPrintable(where));
+            QCOMPARE(editor->text(), QString::fromLatin1(s.Text));
+            QCOMPARE(editor->cursorPosition(), s.Cursor);
+            QCOMPARE(editor->selectedText(), QString::fromLatin1(s.Selected));
+            QCOMPARE(f.Form->Note->SelLength(), 0);
+        }
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, "List");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(f.Shape(), QStringLiteral("List"));
+        QCOMPARE(f.Form->Note->toPlainText(), QStringLiteral("body text"));
+    }
+
     void DeleteSelected()
     {
         TreeShapeFixture f;

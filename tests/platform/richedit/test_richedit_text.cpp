@@ -4,6 +4,7 @@
 #include "platform/values/TFontValue.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QTextBlock>
@@ -321,6 +322,42 @@ private slots:
         e.setPlainText("text");
         QCOMPARE(e.SelAttributes().Color(), TColor(0x00123456));
         QCOMPARE(e.SelAttributes().BackColor(), TColor(0x00ABCDEF));
+    }
+
+    // A system colour after a document's own colour is the system's again, not the tinted one
+    // that the editor's palette holds by then; the same for the selection's colours.
+    void SystemColoursAfterDocumentColours_data()
+    {
+        QTest::addColumn<TColor>("system");
+        QTest::addColumn<int>("role");
+        QTest::newRow("window") << clWindow << int(QPalette::Base);
+        QTest::newRow("window text") << clWindowText << int(QPalette::Text);
+    }
+    void SystemColoursAfterDocumentColours()
+    {
+        QFETCH(TColor, system);
+        QFETCH(int, role);
+        const QPalette app = QGuiApplication::palette();
+        const QColor want = app.color(QPalette::ColorRole(role));
+        TRxRichEdit e;
+        e.SetDefaultTextColor(0x00D3D3D3);
+        e.SetBackgroundColor(0x00D3D3D3);
+        QCOMPARE(e.palette().color(QPalette::ColorRole(role)), QColor(0xD3, 0xD3, 0xD3));
+        e.SetDefaultTextColor(system);
+        e.SetBackgroundColor(system);
+        QCOMPARE(e.palette().color(QPalette::ColorRole(role)), want);
+
+        // The selection: grey text, a system colour that the editor's text colour tints too.
+        const TColor grayText = clSystemFlag | 17;
+        const QColor appGray = app.color(QPalette::Disabled, QPalette::Text);
+        e.SetDefaultTextColor(0x00123456);
+        QVERIFY(QColorToColor(appGray) != TColor(0x00123456));
+        e.setPlainText("text");
+        e.SelectAll();
+        e.SelAttributes().SetColor(grayText);
+        e.SelAttributes().SetBackColor(grayText);
+        QCOMPARE(e.SelAttributes().Color(), QColorToColor(appGray));
+        QCOMPARE(e.SelAttributes().BackColor(), QColorToColor(appGray));
     }
 
     void MixedSelectionReportsFirstCharacter()
