@@ -91,10 +91,10 @@ struct TMainForm::TParts {
 
 TMainForm::TMainForm(const TStartup& startup, QWidget* parent)
     : QMainWindow(parent), FParts(std::make_unique<TParts>()), Tree(new TMirTree), BookmarkBar(FParts->BookmarkBar),
-      Notice(FParts->Notice), Doc(*Tree->Items()), Startup(startup), Settings(FParts->Settings), Tray(FParts->Tray), Help(FParts->Help),
+      Notice(FParts->Notice), Doc(*Tree->Items()), Settings(FParts->Settings), Tray(FParts->Tray), Help(FParts->Help),
       Printing(FParts->Printing), TitleBar(FParts->TitleBar), Drag(FParts->Drag), Search(FParts->Search),
       Templates(FParts->Templates), Interchange(FParts->Interchange), EditControls(FParts->EditControls),
-      Links(FParts->Links)
+      Links(FParts->Links), Startup(startup)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(AppTitle);

@@ -147,7 +147,9 @@ class Panes:
         left, top, right, bottom = self.tree
         x = right - 3
         ys = [y for y in range(top, bottom) if is_highlight(shot.pixel(x, y))]
-        return (ys[0], ys[-1]) if ys else None
+        # The first run only: a window over the tree may show more blue further down.
+        runs = text_runs(ys, 1)
+        return tuple(runs[0]) if runs else None
 
 
 class Window:

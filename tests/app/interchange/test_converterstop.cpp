@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(Texts(*fx.Dialogs).last(), ImportQuestion.arg(file));
         QCOMPARE(w.Note->toPlainText(), QStringLiteral("kept"));
         QVERIFY(!w.Doc.Modified);
-        QVERIFY(!w.AllowProtectChange);
+        QVERIFY(!w.ProtectChangeAllowed());
         QVERIFY(!TRtfConverter::InstanceExists());
         QVERIFY(!w.Interchange.Running);
     }

@@ -151,12 +151,12 @@ private slots:
         bool caps = false, num = false;
         f.Form->LockKeys = [&] { return TLockKeys{caps, num, true}; };
         f.Idle();
-        QCOMPARE(f.Form->StatusCaps->text(), QString());
-        QCOMPARE(f.Form->StatusNum->text(), QStringLiteral("   "));
+        QCOMPARE(f.Form->findChild<QLabel*>(QStringLiteral("StatusCaps"))->text(), QString());
+        QCOMPARE(f.Form->findChild<QLabel*>(QStringLiteral("StatusNum"))->text(), QStringLiteral("   "));
         caps = num = true;
         f.Idle();
-        QCOMPARE(f.Form->StatusCaps->text(), QStringLiteral("CAP"));
-        QCOMPARE(f.Form->StatusNum->text(), QStringLiteral("NUM"));
+        QCOMPARE(f.Form->findChild<QLabel*>(QStringLiteral("StatusCaps"))->text(), QStringLiteral("CAP"));
+        QCOMPARE(f.Form->findChild<QLabel*>(QStringLiteral("StatusNum"))->text(), QStringLiteral("NUM"));
     }
 
     void APassThatChangesNothingTouchesNoWidget()
@@ -282,11 +282,11 @@ private slots:
     void InsertKeySwitchesTheModePanel()
     {
         MainFormFixture f;
-        QCOMPARE(f.Form->StatusInsertMode->text(), QStringLiteral("INS"));
+        QCOMPARE(f.Form->findChild<QLabel*>(QStringLiteral("StatusInsertMode"))->text(), QStringLiteral("INS"));
         QTest::keyClick(f.Form->Note, Qt::Key_Insert);
-        QCOMPARE(f.Form->StatusInsertMode->text(), QStringLiteral("OVR"));
+        QCOMPARE(f.Form->findChild<QLabel*>(QStringLiteral("StatusInsertMode"))->text(), QStringLiteral("OVR"));
         QTest::keyClick(f.Form->Note, Qt::Key_Insert);
-        QCOMPARE(f.Form->StatusInsertMode->text(), QStringLiteral("INS"));
+        QCOMPARE(f.Form->findChild<QLabel*>(QStringLiteral("StatusInsertMode"))->text(), QStringLiteral("INS"));
     }
 
     void IdleWindowStaysAsleep()

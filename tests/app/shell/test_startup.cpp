@@ -52,10 +52,10 @@ private slots:
         QCOMPARE(w.Doc.LastNodeID, 1);
         QCOMPARE(f.Nodes().Selected(), f.Root());
         QCOMPARE(w.StatusActivity->text(), QStringLiteral("Ready"));
-        QCOMPARE(w.StatusNoteCount->text(), QStringLiteral("1 Note(s)"));
-        QCOMPARE(w.StatusLine->text(), QStringLiteral("Ln 1"));
-        QCOMPARE(w.StatusColumn->text(), QStringLiteral("Col 1"));
-        QCOMPARE(w.StatusLineCount->text(), QStringLiteral("0 Line(s)"));
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("StatusNoteCount"))->text(), QStringLiteral("1 Note(s)"));
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("StatusLine"))->text(), QStringLiteral("Ln 1"));
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("StatusColumn"))->text(), QStringLiteral("Col 1"));
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("StatusLineCount"))->text(), QStringLiteral("0 Line(s)"));
         QCOMPARE(w.RecentFile[0]->text(), QStringLiteral("Untitled"));
         QVERIFY(!w.RecentFile[0]->isVisible());
         QVERIFY(!w.RecentFiles->isVisible());
