@@ -2,6 +2,7 @@
 // The record attached to every node of the note tree.
 #include "platform/values/TFontValue.h"
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 
 class CNote {
@@ -20,6 +21,10 @@ public:
     TColor TitleBackColor = clWindow;
     bool WasExpanded = false;
     bool Marked = false;         // in at least one bookmark group
+    // A plain-text view of Content for the search (document/BodyText.h), valid only while TextOf
+    // shares Content's bytes: a body that changes leaves the view behind.
+    QByteArray TextOf;
+    QString Text;
 
     // The body's packed bytes as last read from or written to a file. They stay valid while
     // Content is the very array they were made from: KeptFrom shares its data, so any change
