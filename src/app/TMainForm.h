@@ -73,8 +73,12 @@ struct TStartup {
 QStringList DroppedLocalFiles(const QMimeData* data);
 
 // Parses the program's arguments: "/hide" counts only as a whole argument; the other arguments,
-// joined by blanks, form the document path.
+// joined by blanks, form the document path, made absolute against the current folder.
 TStartup ParseCommandLine(const QStringList& arguments);
+
+// The application's title, maker (the settings' place) and icon (which windows without one of
+// their own, such as the about box, show); once, before the main window is made.
+void InitApplication();
 
 extern const QString AppTitle;                // "Mirtanel 2000"
 extern const std::array<QString, 6> UndoNames; // indexed by the editor's undo kind
@@ -219,6 +223,9 @@ public:
     void TreeChange(TTreeNode* node);
     void TreeDeletion(TTreeNode* node);
     void TreeEdited(TTreeNode* node, QString& text);
+    // The title as the file will hold it (Windows-1252, "?" for what it cannot hold), with the
+    // notice when that differs from text.
+    QString StorableTitle(const QString& text);
     TTreeNode* FindNodeByID(std::int32_t id, TTreeNode* start) const;
     // Writes the editor's body (only when it changed since it was loaded) and its selection
     // into the record.
@@ -241,6 +248,9 @@ public:
     void EmptyDocumentTree();
     bool QuerySaveChanges();
     void AddRecentFile(const QString& path);
+    // The path of entry index of RecentFile (its caption shows the path with "&" doubled).
+    QString RecentFilePath(int index) const;
+    void SetRecentFilePath(int index, const QString& path);
     void OpenDocument(const QString& path);
     void NewClick();
     void OpenClick();
