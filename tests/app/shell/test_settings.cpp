@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(w.pos(), QPoint(10, 10));
         QCOMPARE(w.size(), QSize(screen.width() - 20, screen.height() - 50).boundedTo(
                                QGuiApplication::primaryScreen()->availableGeometry().size()));
-        QCOMPARE(w.Splitter1->sizes().value(0), 180);
+        QCOMPARE(Child<QSplitter>(w, "Splitter1")->sizes().value(0), 180);
         QCOMPARE(w.BookmarkBar.Splitter3->sizes().value(0), 180);
         for (const char* name : {"ViewToolBar", "ViewEditBar", "ViewStatusBar", "ViewBookmarkBar", "AutoSwitchToolbar",
                                  "EnableDataCompression"})
@@ -164,10 +164,10 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.Doc.DocumentName, QStringLiteral("Untitled"));
-        QCOMPARE(w.RecentFile[1]->text(), docs.filePath("doc2.mt2"));
+        QCOMPARE(w.Control(QStringLiteral("RecentFile2"))->text(), docs.filePath("doc2.mt2"));
         QCOMPARE(w.pos(), QPoint(31, 42));
         QCOMPARE(w.size(), QSize(712, 433));
-        QCOMPARE(w.Splitter1->sizes().value(0), 211);
+        QCOMPARE(Child<QSplitter>(w, "Splitter1")->sizes().value(0), 211);
         QCOMPARE(w.Timer->Interval(), 180000);
         QCOMPARE(w.Help.TipIndex, 7);   // the next tip after the stored one
         QCOMPARE(w.Doc.NoteFont, (TFontValue{"Courier New", 15, fsBold | fsItalic, 0x00123456}));
@@ -295,7 +295,7 @@ private slots:
         }
         TMainForm w(TStartup{});
         QCOMPARE(w.Doc.DocumentName, path);
-        QCOMPARE(w.RecentFile[0]->text(), path);
+        QCOMPARE(w.Control(QStringLiteral("RecentFile1"))->text(), path);
         QCOMPARE(w.pos(), QPoint(40, 30));
         QCOMPARE(w.size(), QSize(760, 480));
         QCOMPARE(w.Timer->Interval(), 5 * 60000);

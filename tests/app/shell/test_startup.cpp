@@ -52,13 +52,13 @@ private slots:
         QCOMPARE(w.Doc.LastNodeID, 1);
         QCOMPARE(f.Nodes().Selected(), f.Root());
         QCOMPARE(w.StatusActivity->text(), QStringLiteral("Ready"));
-        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("StatusNoteCount"))->text(), QStringLiteral("1 Note(s)"));
-        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("StatusLine"))->text(), QStringLiteral("Ln 1"));
-        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("StatusColumn"))->text(), QStringLiteral("Col 1"));
-        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("StatusLineCount"))->text(), QStringLiteral("0 Line(s)"));
-        QCOMPARE(w.RecentFile[0]->text(), QStringLiteral("Untitled"));
-        QVERIFY(!w.RecentFile[0]->isVisible());
-        QVERIFY(!w.RecentFiles->isVisible());
+        QCOMPARE(Child<QLabel>(w, "StatusNoteCount")->text(), QStringLiteral("1 Note(s)"));
+        QCOMPARE(Child<QLabel>(w, "StatusLine")->text(), QStringLiteral("Ln 1"));
+        QCOMPARE(Child<QLabel>(w, "StatusColumn")->text(), QStringLiteral("Col 1"));
+        QCOMPARE(Child<QLabel>(w, "StatusLineCount")->text(), QStringLiteral("0 Line(s)"));
+        QCOMPARE(w.Control(QStringLiteral("RecentFile1"))->text(), QStringLiteral("Untitled"));
+        QVERIFY(!w.Control(QStringLiteral("RecentFile1"))->isVisible());
+        QVERIFY(!w.Control(QStringLiteral("RecentFiles"))->isVisible());
 
         QStringList menus;
         for (QMenu* m : w.TopMenus())
@@ -87,7 +87,7 @@ private slots:
         {
             MainFormFixture f(TStartup{good, false});
             QCOMPARE(f.Form->Doc.DocumentName, good);
-            QCOMPARE(f.Form->RecentFile[0]->text(), good);
+            QCOMPARE(f.Form->Control(QStringLiteral("RecentFile1"))->text(), good);
             QCOMPARE(f.Nodes().Count(), 2);
             QVERIFY(!f.Form->Doc.Modified);
             QVERIFY(f.Dialogs->Calls.empty());
@@ -155,7 +155,7 @@ private slots:
         f.Idle();
         QApplication::processEvents();
         const TBookmarkBar& bar = w.BookmarkBar;
-        QVERIFY(w.BookmarkPanel->isVisible());
+        QVERIFY(Child<QWidget>(w, "BookmarkPanel")->isVisible());
         QCOMPARE(bar.TabSet->Titles(), (QStringList{"Alpha", "Beta"}));
         QVERIFY(bar.TabSet->isVisible());
         QVERIFY(bar.TabSet->height() >= bar.TabSet->sizeHint().height());
@@ -166,7 +166,7 @@ private slots:
         QVERIFY(QRect(QPoint(), bar.Panel2->size()).contains(bar.Mark1Button->geometry()));
         const QRect groups = bar.GroupPanel->contentsRect();
         QVERIFY(bar.MarkGroup->geometry().top() >= groups.top() && bar.MarkGroup->geometry().bottom() <= groups.bottom());
-        QVERIFY(w.BookmarkPanel->height() >= w.BookmarkPanel->sizeHint().height());
+        QVERIFY(Child<QWidget>(w, "BookmarkPanel")->height() >= Child<QWidget>(w, "BookmarkPanel")->sizeHint().height());
     }
 
     void QuitQuestion_data()
