@@ -84,7 +84,10 @@ void TMainForm::ApplyOptionsForm(const TOptionsForm& form)
     if (Timer->Interval() != interval)
         Timer->SetInterval(interval);   // 0: auto-save off
 
-    Doc.CompressionEnabled = form.DataCompression->isChecked();
+    if (Doc.CompressionEnabled != form.DataCompression->isChecked()) {
+        Doc.CompressionEnabled = form.DataCompression->isChecked();
+        Doc.InvalidateKeptBodies();
+    }
     if (QAction* a = Control(QStringLiteral("EnableDataCompression")); a && a->isChecked() != Doc.CompressionEnabled)
         a->setChecked(Doc.CompressionEnabled);
     if (QAction* a = Control(QStringLiteral("AutoSwitchToolbar")); a && a->isChecked() != form.AutoSwitch->isChecked())

@@ -34,7 +34,7 @@ void TMainForm::StoreNoteBody(CNote* note)
         Note->StreamMode &= ~smSelection;
         Note->StreamFormat = sfRichText;
         Note->SaveToStream(out);
-        note->Content = rtf;
+        note->SetContent(rtf);
         Note->document()->setModified(false);
     }
     note->SelStart = std::max(0, Note->SelStart());
