@@ -73,8 +73,12 @@ struct TStartup {
 QStringList DroppedLocalFiles(const QMimeData* data);
 
 // Parses the program's arguments: "/hide" counts only as a whole argument; the other arguments,
-// joined by blanks, form the document path.
+// joined by blanks, form the document path, made absolute against the current folder.
 TStartup ParseCommandLine(const QStringList& arguments);
+
+// The application's title, maker (the settings' place) and icon (which windows without one of
+// their own, such as the about box, show); once, before the main window is made.
+void InitApplication();
 
 extern const QString AppTitle;                // "Mirtanel 2000"
 extern const std::array<QString, 6> UndoNames; // indexed by the editor's undo kind
@@ -144,6 +148,7 @@ public:
     void PumpEvents();
 
     // ---- Shell: settings and file types (app/shell/Settings.cpp) ------------------------------
+    TSettingsValues& Settings;   // settings whose controls are still to come
     void LoadSettings();        // registers the file types first; a failed registration is skipped
     void SaveSettings();
     void RegisterDocumentTypes();
@@ -202,6 +207,9 @@ public:
     void TreeChange(TTreeNode* node);
     void TreeDeletion(TTreeNode* node);
     void TreeEdited(TTreeNode* node, QString& text);
+    // The title as the file will hold it (Windows-1252, "?" for what it cannot hold), with the
+    // notice when that differs from text.
+    QString StorableTitle(const QString& text);
     TTreeNode* FindNodeByID(std::int32_t id, TTreeNode* start) const;
     // Writes the editor's body (only when it changed since it was loaded) and its selection
     // into the record.
@@ -224,6 +232,9 @@ public:
     void EmptyDocumentTree();
     bool QuerySaveChanges();
     void AddRecentFile(const QString& path);
+    // The path of entry index of RecentFile (its caption shows the path with "&" doubled).
+    QString RecentFilePath(int index) const;
+    void SetRecentFilePath(int index, const QString& path);
     void OpenDocument(const QString& path);
     void NewClick();
     void OpenClick();
@@ -537,7 +548,6 @@ private:
     // Shows text in the first status panel until the next command or for a few seconds.
     void ShowNotice(const QString& text);
     TStatusNotice& Notice;
-    TSettingsValues& Settings;   // settings whose controls are still to come
     TPrinting& Printing;
     QMenu* NotePopup = nullptr;
     QString DocumentOpenFilter, DocumentSaveFilter, TreeClipFilter;

@@ -83,12 +83,12 @@ private slots:
                     QVERIFY(file.open(QIODevice::WriteOnly));
                 }
             }
-            f.Form->Control(QStringLiteral("RecentFile%1").arg(i + 1))->setText(name);
+            f.Form->SetRecentFilePath(i, name);
         }
         f.Idle();
         QString got;
         for (int i = 0; i < 9; ++i) {
-            const QString t = f.Form->Control(QStringLiteral("RecentFile%1").arg(i + 1))->text();
+            const QString t = f.Form->RecentFilePath(i);
             got += t.isEmpty() ? QChar('_') : QFileInfo(t).fileName().at(0);
             QCOMPARE(f.Form->Control(QStringLiteral("RecentFile%1").arg(i + 1))->isVisible(), i > 0 && !t.isEmpty());
         }
@@ -115,11 +115,11 @@ private slots:
         QFETCH(QStringList, after);
         MainFormFixture f;
         for (int i = 0; i < 9; ++i)
-            f.Form->Control(QStringLiteral("RecentFile%1").arg(i + 1))->setText(before.at(i));
+            f.Form->SetRecentFilePath(i, before.at(i));
         f.Form->AddRecentFile(path);
         QStringList got;
         for (int i = 0; i < 9; ++i)
-            got << f.Form->Control(QStringLiteral("RecentFile%1").arg(i + 1))->text();
+            got << f.Form->RecentFilePath(i);
         QCOMPARE(got, after);
     }
 
