@@ -543,6 +543,9 @@ private:
     int ChooseConverterFile(bool import, QString& fileName);
     void MarkNoteLoaded();
     std::uintptr_t ConverterOwner() const;
+    // Closing while a converter runs asks it to stop; the window closes (with the usual
+    // question) once the command has ended. False when no converter runs.
+    bool StopConverterToClose();
     bool IsWindowShortcut(const QKeySequence& keys) const;
 
     // Shows text in the first status panel until the next command or for a few seconds.
