@@ -73,8 +73,12 @@ struct TStartup {
 QStringList DroppedLocalFiles(const QMimeData* data);
 
 // Parses the program's arguments: "/hide" counts only as a whole argument; the other arguments,
-// joined by blanks, form the document path.
+// joined by blanks, form the document path, made absolute against the current folder.
 TStartup ParseCommandLine(const QStringList& arguments);
+
+// The application's title, maker (the settings' place) and icon (which windows without one of
+// their own, such as the about box, show); once, before the main window is made.
+void InitApplication();
 
 extern const QString AppTitle;                // "Mirtanel 2000"
 extern const std::array<QString, 6> UndoNames; // indexed by the editor's undo kind
@@ -93,21 +97,9 @@ public:
     // ---- Components (named as the layout names them) --------------------------------------
     TMirTree* Tree = nullptr;
     TRxRichEdit* Note = nullptr;
-    QWidget* BackPanel = nullptr;
-    TCaptionGroupBox* TreeGroup = nullptr;
-    TCaptionGroupBox* NoteGroup = nullptr;
-    QSplitter* Splitter1 = nullptr;
-    QWidget* BookmarkPanel = nullptr;
-    QToolBar* ToolBar = nullptr;
-    QToolBar* TreeBar = nullptr;
-    QToolBar* EditBar = nullptr;
-    QMenu* TreePopup = nullptr;
-    QMenu* NotePopup = nullptr;
-    std::array<QLabel*, 9> StatusPanels{};
-    QLabel* StatusActivity = nullptr;
+    QToolBar* EditBar = nullptr;             // the edit bar's boxes are made on it
+    QLabel* StatusActivity = nullptr;         // the first status panel (a search walk reads it)
     TTimer* Timer = nullptr;                 // the auto-save timer
-    std::array<QAction*, 9> RecentFile{};   // RecentFile1 .. RecentFile9 (index 0 = RecentFile1)
-    QAction* RecentFiles = nullptr;          // the separator before them
     TBookmarkBar& BookmarkBar;                // the bookmark bar's widgets (inside BookmarkPanel)
 
     // A control by its layout name ("AddAfter", "AddAfter1", "AddAfter2"); nullptr when absent.
@@ -117,15 +109,11 @@ public:
 
     // Writes an activity text into the first status panel and shows it at once.
     void SetActivity(const QString& text);
-    // Shows text in the first status panel until the next command or for a few seconds.
-    void ShowNotice(const QString& text);
-    TStatusNotice& Notice;
 
     // ---- Document state --------------------------------------------------------------------
     // The open document, over the tree's items (so declared after Tree).
     TDocument Doc;
     QString TreeClipFile;
-    QString DocumentOpenFilter, DocumentSaveFilter, TreeClipFilter;
     CNote* CreatedNote = nullptr;
 
     // Guard flags.
@@ -219,6 +207,9 @@ public:
     void TreeChange(TTreeNode* node);
     void TreeDeletion(TTreeNode* node);
     void TreeEdited(TTreeNode* node, QString& text);
+    // The title as the file will hold it (Windows-1252, "?" for what it cannot hold), with the
+    // notice when that differs from text.
+    QString StorableTitle(const QString& text);
     TTreeNode* FindNodeByID(std::int32_t id, TTreeNode* start) const;
     // Writes the editor's body (only when it changed since it was loaded) and its selection
     // into the record.
@@ -241,6 +232,9 @@ public:
     void EmptyDocumentTree();
     bool QuerySaveChanges();
     void AddRecentFile(const QString& path);
+    // The path of entry index of RecentFile (its caption shows the path with "&" doubled).
+    QString RecentFilePath(int index) const;
+    void SetRecentFilePath(int index, const QString& path);
     void OpenDocument(const QString& path);
     void NewClick();
     void OpenClick();
@@ -302,7 +296,6 @@ public:
     void UpdateHelpCommands();      // the endpoints' commands follow their settings
 
     // ---- Printing (app/editor/Print.cpp) --------------------------------------------------------
-    TPrinting& Printing;
     void PrintNoteClick();
     void PrintNoteWithChildrenClick();
     // Prints node's note and every note below it in pre-order through printSelected (called with
@@ -550,9 +543,31 @@ private:
     int ChooseConverterFile(bool import, QString& fileName);
     void MarkNoteLoaded();
     std::uintptr_t ConverterOwner() const;
+    // Closing while a converter runs asks it to stop; the window closes (with the usual
+    // question) once the command has ended. False when no converter runs.
+    bool StopConverterToClose();
     bool IsWindowShortcut(const QKeySequence& keys) const;
 
+    // Shows text in the first status panel until the next command or for a few seconds.
+    void ShowNotice(const QString& text);
+    TStatusNotice& Notice;
+    TPrinting& Printing;
+    QMenu* NotePopup = nullptr;
+    QString DocumentOpenFilter, DocumentSaveFilter, TreeClipFilter;
+
+    // The window's parts only its own handlers reach (tests find them by object name).
+    QWidget* BackPanel = nullptr;
+    TCaptionGroupBox* TreeGroup = nullptr;
+    TCaptionGroupBox* NoteGroup = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QWidget* BookmarkPanel = nullptr;
+    QToolBar* ToolBar = nullptr;
+    QToolBar* TreeBar = nullptr;
+    QMenu* TreePopup = nullptr;
+    std::array<QAction*, 9> RecentFile{};   // RecentFile1 .. RecentFile9 (index 0 = RecentFile1)
+    QAction* RecentFiles = nullptr;          // the separator before them
     // The status panels the refresh keeps (their object names are the same).
+    std::array<QLabel*, 9> StatusPanels{};
     QLabel* StatusNoteCount = nullptr;
     QLabel* StatusLine = nullptr;
     QLabel* StatusColumn = nullptr;

@@ -35,7 +35,7 @@ void TMainForm::FillOptionsForm(TOptionsForm& form)
     form.ShowRoot->setChecked(Tree->rootIsDecorated());
     form.ShowLines->setChecked(Tree->ShowLines());
     // The text, not the spin buttons' position: an indent past their range is shown as it is.
-    form.Indent->SetText(QString::number(Tree->indentation()));
+    form.Indent->SetText(QString::number(Tree->Indent()));
     form.FontDialog1Font = Doc.TreeFont;
     form.ColorDialog1Color = Doc.TreeColor;
     form.AutoURLDetect->setChecked(Note->AutoURLDetect());
@@ -59,7 +59,7 @@ void TMainForm::ApplyOptionsForm(const TOptionsForm& form)
     Tree->SetShowButtons(form.ShowButtons->isChecked());
     Tree->SetShowLines(form.ShowLines->isChecked());
     Tree->setRootIsDecorated(form.ShowRoot->isChecked());
-    Tree->setIndentation(form.IndentValue());
+    Tree->SetIndent(form.IndentValue());
 
     Note->SetAutoURLDetect(form.AutoURLDetect->isChecked());
     LinksDisabled = form.DisableLinks->isChecked();
