@@ -89,8 +89,8 @@ private:
 
 void TMainForm::FocusNote()
 {
-    if (Note->isEnabled() && Note->isVisibleTo(this))
-        Note->setFocus();
+    if (Note->isVisibleTo(this))
+        GiveFocus(Note);
 }
 
 void TMainForm::MarkNoteLoaded()
