@@ -1,21 +1,25 @@
-// Opening and saving a large document through the main window against bare zlib on the same
-// bodies: a 10,000-note document with about 100 MB of RTF. Prints the open and save ratios and
-// the peak memory after opening divided by the inflated body bytes.
+// Opening and saving a large document through the main window, against bare zlib and a bare
+// safe save of the same bytes: a 10,000-note document with about 100 MB of RTF in three levels.
 //
 //   bench_document_io [--keep PATH] [notes] [body KiB]
 //
-// --keep writes the generated document to PATH and leaves it there, for profiling the open
-// alone (bench_document_io --open PATH).
-// The open runs in a fresh child process (this program again, with --open FILE), so the peak
-// memory it reports belongs to the open alone and not to the generated document.
+// Every figure is the median of five runs, each run timing both of its sides back to back:
+//   open ratio             open ÷ bare single-thread inflate of the same bodies
+//   save-one-change ratio  save after one body changed ÷ a safe save of a buffer of the file's size
+//   save-all ratio         save that packs every body (compression toggled twice) ÷ bare deflate -9
+//   memory ratio           peak RSS after opening minus the RSS of the empty start ÷ inflated bytes
+// The open runs in a fresh child process (this program again, with --open FILE), so the memory it
+// reports belongs to the open alone. --keep leaves the generated document at PATH.
 #include "BenchHome.h"
 #include "app/LastResort.h"
 #include "app/TMainForm.h"
 #include "document/CNote.h"
+#include "document/SafeSave.h"
 #include "platform/tree/TMirTree.h"
 #include "platform/tree/TTreeNode.h"
 #include "platform/ui/ScriptedDialogs.h"
 
+#include <QAction>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -32,15 +36,27 @@ namespace {
 
 double Seconds(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
 
-long PeakKiB()
+long StatusKiB(const char* field)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void Figure(const char* name, const std::vector<double>& ratios, double goal)
+{
+    const double m = Median(ratios);
+    std::printf("%s ratio %.3f (goal <= %g) %s\n", name, m, goal, m <= goal ? "met" : "NOT MET");
 }
 
 // A body as the old editor wrote them: a header, then paragraphs of words with some formatting.
@@ -77,12 +93,12 @@ QByteArray MakeBody(std::mt19937& rng, int bytes)
 int OpenChild(const QString& path)
 {
     TMainForm form(TStartup{});
-    const long before = PeakKiB();
+    const long emptyKiB = StatusKiB("VmRSS:");
     QElapsedTimer t;
     t.start();
     const bool ok = form.LoadDocument(path);
     const double s = Seconds(t);
-    std::printf("%d %.6f %ld %ld\n", ok ? 1 : 0, s, before, PeakKiB());
+    std::printf("%d %.6f %ld %ld\n", ok ? 1 : 0, s, emptyKiB, StatusKiB("VmHWM:"));
     return ok ? 0 : 1;
 }
 
@@ -106,10 +122,12 @@ int main(int argc, char** argv)
     const int bodyBytes = (args.size() > 1 ? args[1].toInt() : 10) * 1024;
     QTemporaryDir dir;
     const QString path = keep.isEmpty() ? dir.filePath(QStringLiteral("bench.mt2")) : keep;
+    constexpr int kRuns = 5;
 
     std::vector<QByteArray> bodies;
     std::vector<QByteArray> packed;
     qint64 inflated = 0;
+    std::vector<double> saveAll, saveOne;
     {
         TMainForm form(TStartup{});
         std::mt19937 rng(2000);
@@ -117,6 +135,7 @@ int main(int argc, char** argv)
         TTreeNode* root = nodes.GetFirstNode();
         NoteOf(root)->Content = MakeBody(rng, bodyBytes);
         bodies.push_back(NoteOf(root)->Content);
+        std::vector<CNote*> all{NoteOf(root)};
         TTreeNode* parent = root;
         nodes.BeginUpdate();
         for (int i = 1; i < notes; ++i) {
@@ -124,6 +143,7 @@ int main(int argc, char** argv)
             note->ID = ++form.Doc.LastNodeID;
             note->Content = MakeBody(rng, bodyBytes);
             bodies.push_back(note->Content);
+            all.push_back(note);
             // One hundred notes per folder under the root, so the tree has depth and width.
             TTreeNode* n = nodes.AddChildObject(i % 100 == 1 ? root : parent, QStringLiteral("Note %1").arg(i), note);
             if (i % 100 == 1)
@@ -132,37 +152,68 @@ int main(int argc, char** argv)
         nodes.EndUpdate();
         for (const QByteArray& b : bodies)
             inflated += b.size();
-
-        // Bare level-9 deflate of the same bodies.
-        QElapsedTimer t;
-        t.start();
-        packed.reserve(bodies.size());
-        for (const QByteArray& b : bodies) {
-            uLongf size = compressBound(uLong(b.size()));
-            QByteArray out(qsizetype(size), Qt::Uninitialized);
-            compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(b.constData()),
-                      uLong(b.size()), 9);
-            out.resize(qsizetype(size));
-            packed.push_back(std::move(out));
-        }
-        const double deflateS = Seconds(t);
-
-        form.Doc.Modified = true;
-        t.restart();
-        if (!form.SaveDocument(path)) {
-            std::fprintf(stderr, "save failed\n");
+        QAction* compression = form.findChild<QAction*>(QStringLiteral("EnableDataCompression"));
+        if (!compression) {
+            std::fprintf(stderr, "no compression command\n");
             return 1;
         }
-        const double saveS = Seconds(t);
-        std::printf("notes %d, inflated bodies %.1f MB, file %.1f MB\n", notes, inflated / 1e6,
-                    QFile(path).size() / 1e6);
-        std::printf("save    %.3f s   bare deflate -9 %.3f s   ratio %.3f (goal <= 1.1)\n", saveS, deflateS,
-                    saveS / deflateS);
+
+        auto bareDeflate = [&]() -> double {
+            std::vector<QByteArray> out;
+            out.reserve(bodies.size());
+            QElapsedTimer t;
+            t.start();
+            for (const QByteArray& b : bodies) {
+                uLongf size = compressBound(uLong(b.size()));
+                QByteArray o(qsizetype(size), Qt::Uninitialized);
+                compress2(reinterpret_cast<Bytef*>(o.data()), &size, reinterpret_cast<const Bytef*>(b.constData()),
+                          uLong(b.size()), 9);
+                o.resize(qsizetype(size));
+                out.push_back(std::move(o));
+            }
+            const double s = Seconds(t);
+            if (packed.empty())
+                packed = std::move(out);
+            return s;
+        };
+        auto save = [&]() -> double {
+            form.Doc.Modified = true;
+            QElapsedTimer t;
+            t.start();
+            if (!form.SaveDocument(path)) {
+                std::fprintf(stderr, "save failed\n");
+                std::exit(1);
+            }
+            return Seconds(t);
+        };
+        for (int run = 0; run < kRuns; ++run) {
+            const double bare = bareDeflate();
+            compression->trigger();
+            compression->trigger();
+            saveAll.push_back(save() / bare);
+        }
+        const qint64 fileSize = QFile(path).size();
+        const QByteArray sameSize(fileSize, 'm');
+        const QString barePath = dir.filePath(QStringLiteral("bare.mt2"));
+        std::uniform_int_distribution<int> pick(0, notes - 1);
+        for (int run = 0; run < kRuns; ++run) {
+            QElapsedTimer t;
+            t.start();
+            if (!SafeSave(barePath, [&](QIODevice& d) { return d.write(sameSize) == sameSize.size(); }).Saved()) {
+                std::fprintf(stderr, "bare save failed\n");
+                return 1;
+            }
+            const double bare = Seconds(t);
+            // One body changed, as the editor stores it when the selection leaves the note.
+            CNote* changed = all[size_t(pick(rng))];
+            changed->SetContent(changed->Content + "changed ");
+            saveOne.push_back(save() / bare);
+        }
+        std::printf("notes %d, inflated bodies %.1f MB, file %.1f MB\n", notes, inflated / 1e6, fileSize / 1e6);
     }
 
     // Bare inflate of the same bodies, each into a buffer of its own that is kept, as an open
-    // keeps every body. It takes turns with the open below, best of five each, so a shared
-    // machine's changing load falls alike on both.
+    // keeps every body; it takes turns with the open, so a changing load falls alike on both.
     auto bareInflate = [&]() -> double {
         std::vector<QByteArray> kept;
         kept.reserve(packed.size());
@@ -183,25 +234,22 @@ int main(int argc, char** argv)
         return s;
     };
 
-    double inflateS = 1e9;
-    QList<QByteArray> best;
-    for (int round = 0; round < 5; ++round) {
-        inflateS = std::min(inflateS, bareInflate());
+    std::vector<double> open, memory;
+    for (int run = 0; run < kRuns; ++run) {
+        const double bare = bareInflate();
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open"), path});
         if (!child.waitForFinished(-1) || child.exitCode() != 0) {
             std::fprintf(stderr, "open failed: %s\n", child.readAllStandardError().constData());
             return 1;
         }
-        const QList<QByteArray> got = child.readAllStandardOutput().trimmed().split(' ');
-        if (best.isEmpty() || got.value(1).toDouble() < best.value(1).toDouble())
-            best = got;
+        const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
+        open.push_back(f.value(1).toDouble() / bare);
+        memory.push_back(double(f.value(3).toLong() - f.value(2).toLong()) * 1024 / double(inflated));
     }
-    const QList<QByteArray>& f = best;
-    const double openS = f.value(1).toDouble();
-    const long beforeKiB = f.value(2).toLong(), peakKiB = f.value(3).toLong();
-    std::printf("open    %.3f s   bare inflate    %.3f s   ratio %.3f (goal <= 1.2)\n", openS, inflateS, openS / inflateS);
-    std::printf("memory  peak %.1f MB (%.1f MB before opening) / inflated %.1f MB = %.3f (goal <= 1.5)\n",
-                peakKiB * 1024 / 1e6, beforeKiB * 1024 / 1e6, inflated / 1e6, double(peakKiB) * 1024 / double(inflated));
+    Figure("open", open, 0.4);
+    Figure("save-one-change", saveOne, 1.5);
+    Figure("save-all", saveAll, 0.3);
+    Figure("memory", memory, 1.3);
     return 0;
 }

@@ -1,6 +1,9 @@
 // Timing of the search across notes on a shown main window.
-// (a) Find Next walking 10,000 notes that hold 100 MB of RTF without a hit, against reading the
-//     same bodies with the RTF reader into a document; goal: at most 1.2 times the reading.
+// (a) Find Next walking 10,000 notes that hold 100 MB of RTF without a hit (medians of five):
+//     - with the bodies' text views not built yet, against reading the same bodies with the RTF
+//       reader into a document on one thread; goals: at most 1.2 times, and at most 0.3 times;
+//     - with the text views built, against a bare case-folded QString::indexOf over the same
+//       plain texts; goal: at most 3 times.
 // (b) Replace All of a word that occurs once in every note of a 1,000-note document, against
 //     reading those bodies; goal: at most 2 times the reading.
 #include "BenchHome.h"
@@ -25,7 +28,13 @@
 
 namespace {
 
-constexpr int Rounds = 5;   // best of each, the two timed in the same round
+constexpr int Rounds = 5;   // the sides timed in the same round
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 // A body of about `bytes` of RTF: paragraphs of words with bold, italic and coloured runs, and
 // `word` once in the middle when it is not empty.
@@ -115,8 +124,8 @@ void BenchFindNext()
     root->Expand(false);
     form->Search.FindDialog->SetFindText(QStringLiteral("nowhere"));
 
-    double best = 1e300, read = 1e300;
-    for (int r = 0; r < Rounds; ++r) {
+    // Find Next from the root's start to the end, with its message answered; nanoseconds.
+    auto findNext = [&] {
         form->Nodes().SetSelected(root);
         form->Note->SetSelStart(0);
         QApplication::processEvents();
@@ -124,14 +133,47 @@ void BenchFindNext()
         QElapsedTimer t;
         t.start();
         form->FindNextTextClick();
-        best = std::min(best, double(t.nsecsElapsed()));
+        const double ns = double(t.nsecsElapsed());
         if (dialogs->Calls.empty() || dialogs->Calls.back().Text != QStringLiteral("Search reaches the end."))
             std::printf("the search did not reach the end!\n");
-        read = std::min(read, ReadAll(bodies));   // in the same round: the machine's load alike
+        return ns;
+    };
+    // The plain texts of the bodies, and a bare case-folded search over them.
+    std::vector<QString> texts;
+    for (const QByteArray& b : bodies)
+        texts.push_back(rtf::ReadRtfText(b));
+    auto bareFind = [&] {
+        QElapsedTimer t;
+        t.start();
+        int found = 0;
+        for (const QString& text : texts)
+            found += text.indexOf(QStringLiteral("nowhere"), 0, Qt::CaseInsensitive) >= 0;
+        const double ns = double(t.nsecsElapsed());
+        if (found)
+            std::printf("the bare search found the word!\n");
+        return ns;
+    };
+
+    std::vector<double> cold, warm, read, bare;
+    for (int r = 0; r < Rounds; ++r) {
+        // New bytes for every body (as after a load): no text view is built yet.
+        for (TTreeNode* n = root; n; n = n->GetNext())
+            NoteOf(n)->Content = QByteArray(NoteOf(n)->Content.constData(), NoteOf(n)->Content.size());
+        cold.push_back(findNext());
+        warm.push_back(findNext());
+        read.push_back(ReadAll(bodies));   // in the same round: the machine's load alike
+        bare.push_back(bareFind());
     }
+    const double c = Median(cold), w = Median(warm), rd = Median(read), bf = Median(bare);
     std::printf("(a) Find Next over %d notes, %.1f MB of RTF, no hit: %.0f ms; reading the bodies %.0f ms; "
                 "ratio %.2f (goal <= 1.2)\n",
-                Notes, double(total) / 1e6, best / 1e6, read / 1e6, best / read);
+                Notes, double(total) / 1e6, c / 1e6, rd / 1e6, c / rd);
+    std::printf("Find Next, text views warm: %.1f ms; bare case-folded indexOf over the plain texts: %.1f ms\n",
+                w / 1e6, bf / 1e6);
+    std::printf("find-none ratio %.2f (goal <= 3)%s\n", w / bf, w / bf <= 3 ? "" : " MISSED");
+    std::printf("Find Next, text views not built: %.1f ms; one thread reading every body: %.1f ms\n", c / 1e6,
+                rd / 1e6);
+    std::printf("find-none-cold ratio %.2f (goal <= 0.3)%s\n", c / rd, c / rd <= 0.3 ? "" : " MISSED");
 }
 
 // ---- (b) ----------------------------------------------------------------------------------

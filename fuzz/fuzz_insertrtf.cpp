@@ -1,7 +1,9 @@
 // Hostile RTF inserted into the editor at a selection, the way Paste From File, an ".rtf" template
 // and a paste bring it in. The first three bytes choose the selection in a fixed note and the way in;
 // the rest is the data. Nothing may crash, the note must write out as RTF that reads back the same,
-// and one undo must give back the note as it was, one redo the note with the insertion.
+// the text around the selection must keep its characters and their formats, and one undo must give
+// back the note as it was, one redo the note with the insertion.
+#include "platform/richedit/RichEditRanges.h"
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/richedit/rtf/Rtf.h"
 
@@ -10,6 +12,7 @@
 #include <QMimeData>
 #include <QTextDocument>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 // A note with the things an insertion can land in or next to: character formats, a list, an
@@ -39,6 +42,27 @@ QByteArray StableRtf(const QTextDocument* doc)
     if (rtf::WriteRtf(&again) != once)
         std::abort();
     return once;
+}
+
+struct Char {
+    QChar Ch;
+    QTextCharFormat Format;
+};
+
+std::vector<Char> Chars(const QTextDocument* doc)
+{
+    std::vector<Char> out;
+    const int n = doc->characterCount();
+    for (int pos = 0; pos < n; ++pos)
+        out.push_back({doc->characterAt(pos), richedit::FormatAt(doc, pos)});
+    return out;
+}
+
+// The same character, and for all but paragraph breaks (the break's own format is the block's
+// business), the same format.
+bool Same(const Char& a, const Char& b)
+{
+    return a.Ch == b.Ch && (a.Ch == QChar::ParagraphSeparator || a.Format == b.Format);
 }
 } // namespace
 
@@ -74,6 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int length = edit.TextLength();
     edit.SetSelStart(data[0] % (length + 1));
     edit.SetSelLength(data[1] % (length + 1));
+    const int selStart = edit.SelStart(), selEnd = selStart + edit.SelLength();
+    const std::vector<Char> beforeChars = Chars(edit.document());
     const bool allowProtected = flags & 1;
     edit.OnProtectChange = [allowProtected](int, int, bool& allow) { allow = allowProtected; };
 
@@ -93,9 +119,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     edit.RefreshUrlOverlay();
 
+    // What lies outside the selection stays as it was.
+    const std::vector<Char> afterChars = Chars(edit.document());
+    const size_t tail = beforeChars.size() - size_t(selEnd);
+    if (afterChars.size() < size_t(selStart) + tail)
+        std::abort();
+    for (int i = 0; i < selStart; ++i)
+        if (!Same(beforeChars[size_t(i)], afterChars[size_t(i)]))
+            std::abort();
+    for (size_t k = 0; k < tail; ++k)
+        if (!Same(beforeChars[size_t(selEnd) + k], afterChars[afterChars.size() - tail + k]))
+            std::abort();
+
     const QByteArray after = StableRtf(edit.document());
-    const int n = edit.TextLength();
-    (void)rtf::WriteRtf(edit.document(), n / 3, n / 2);
+    // What came in, written alone (Copy To File of it), is sound RTF too.
+    QTextDocument range;
+    if (!rtf::ReadRtf(rtf::WriteRtf(edit.document(), selStart, edit.SelStart()), &range).Ok)
+        std::abort();
 
     if (edit.CanUndo()) {
         edit.Undo();

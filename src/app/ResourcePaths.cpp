@@ -25,3 +25,11 @@ QString ConverterDir()
         return QDir::cleanPath(exe.absoluteFilePath(QStringLiteral("../" MT_INSTALL_CONVERTERS_DIR)));
     return QStringLiteral(MT_BUILD_CONVERTERS_DIR);
 }
+
+QString GuidePath()
+{
+    const QDir exe(QCoreApplication::applicationDirPath());
+    if (QFileInfo(exe.absoluteFilePath(QStringLiteral("../" MT_INSTALL_DATADIR))).isDir())
+        return ResourcePath(QStringLiteral("Guide.MT2"));
+    return QStringLiteral(MT_BUILD_GUIDE);
+}

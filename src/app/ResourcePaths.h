@@ -8,3 +8,6 @@ QString ResourcePath(const QString& relative);
 // The folder of the converter libraries the program ships: lib/mirtanel2000 beside bin/ when
 // installed, the build folder's converters/ when run from there.
 QString ConverterDir();
+// The guide document: share/mirtanel2000 beside bin/ when installed, the build folder's own
+// (built there from resources/guide) when run from there.
+QString GuidePath();

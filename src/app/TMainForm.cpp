@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,6 +60,13 @@ const QStringList TopMenuCaptions = {QStringLiteral("&File"),   QStringLiteral("
 
 } // namespace
 
+void InitApplication()
+{
+    QApplication::setApplicationName(AppTitle);
+    QApplication::setOrganizationName(QStringLiteral("Dorvath"));
+    QApplication::setWindowIcon(QIcon(ResourcePath(QStringLiteral("icons/mirtanel.png"))));
+}
+
 TStartup ParseCommandLine(const QStringList& arguments)
 {
     TStartup s;
@@ -70,6 +78,10 @@ TStartup ParseCommandLine(const QStringList& arguments)
             path << arguments.at(i);
     }
     s.CommandLine = path.join(QLatin1Char(' '));
+    // Relative to the folder the program was started from: the caption, the recent files and the
+    // next start from elsewhere all need the whole path.
+    if (!s.CommandLine.isEmpty())
+        s.CommandLine = QDir::cleanPath(QDir::current().absoluteFilePath(s.CommandLine));
     return s;
 }
 
@@ -91,10 +103,10 @@ struct TMainForm::TParts {
 
 TMainForm::TMainForm(const TStartup& startup, QWidget* parent)
     : QMainWindow(parent), FParts(std::make_unique<TParts>()), Tree(new TMirTree), BookmarkBar(FParts->BookmarkBar),
-      Notice(FParts->Notice), Doc(*Tree->Items()), Startup(startup), Settings(FParts->Settings), Tray(FParts->Tray), Help(FParts->Help),
+      Notice(FParts->Notice), Doc(*Tree->Items()), Settings(FParts->Settings), Tray(FParts->Tray), Help(FParts->Help),
       Printing(FParts->Printing), TitleBar(FParts->TitleBar), Drag(FParts->Drag), Search(FParts->Search),
       Templates(FParts->Templates), Interchange(FParts->Interchange), EditControls(FParts->EditControls),
-      Links(FParts->Links)
+      Links(FParts->Links), Startup(startup)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(AppTitle);
@@ -482,5 +494,10 @@ bool TMainForm::event(QEvent* event)
     // Hints are tool tips; a status tip would cover all nine panels of the status bar.
     if (event->type() == QEvent::StatusTip)
         return true;
+    // The place to come back to: maximised, the window manager draws another frame (or none), so
+    // the frame's place then says nothing about the normal window's.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        Settings.NormalFrame = QRect(pos(), size());
     return QMainWindow::event(event);
 }

@@ -73,8 +73,12 @@ struct TStartup {
 QStringList DroppedLocalFiles(const QMimeData* data);
 
 // Parses the program's arguments: "/hide" counts only as a whole argument; the other arguments,
-// joined by blanks, form the document path.
+// joined by blanks, form the document path, made absolute against the current folder.
 TStartup ParseCommandLine(const QStringList& arguments);
+
+// The application's title, maker (the settings' place) and icon (which windows without one of
+// their own, such as the about box, show); once, before the main window is made.
+void InitApplication();
 
 extern const QString AppTitle;                // "Mirtanel 2000"
 extern const std::array<QString, 6> UndoNames; // indexed by the editor's undo kind
@@ -105,13 +109,6 @@ public:
     QMenu* NotePopup = nullptr;
     std::array<QLabel*, 9> StatusPanels{};
     QLabel* StatusActivity = nullptr;
-    QLabel* StatusNoteCount = nullptr;
-    QLabel* StatusLine = nullptr;
-    QLabel* StatusColumn = nullptr;
-    QLabel* StatusLineCount = nullptr;
-    QLabel* StatusInsertMode = nullptr;
-    QLabel* StatusCaps = nullptr;
-    QLabel* StatusNum = nullptr;
     TTimer* Timer = nullptr;                 // the auto-save timer
     std::array<QAction*, 9> RecentFile{};   // RecentFile1 .. RecentFile9 (index 0 = RecentFile1)
     QAction* RecentFiles = nullptr;          // the separator before them
@@ -131,23 +128,14 @@ public:
     // ---- Document state --------------------------------------------------------------------
     // The open document, over the tree's items (so declared after Tree).
     TDocument Doc;
-    // The document's file as this window last read or wrote it: a save asks before it
-    // overwrites what another program has written there since.
-    TFileStamp DiskStamp;
     QString TreeClipFile;
     QString DocumentOpenFilter, DocumentSaveFilter, TreeClipFilter;
     CNote* CreatedNote = nullptr;
 
     // Guard flags.
-    bool LoadingNote = false;
     bool UpdatingControls = false;
-    bool UpdatingTreeColors = false;
-    bool AllowProtectChange = false;
     bool Searching = false;
     bool AutoSavePending = false;
-    // Saves running now (a save dialog, the save itself, its messages). The auto-save timer
-    // stays off meanwhile, so its next countdown starts when the save has returned.
-    int SavesRunning = 0;
     bool FirstPaint = true;
 
     // Settings values used across subsystems.
@@ -157,10 +145,9 @@ public:
     bool AutoMinimize = false;
     bool ShowTipOnStart = false;
     QString TemplateDir;
-    // Shows the document's tree font and colour on the tree, its note font and colour in the editor.
+    // Shows the document's tree font and colour on the tree, its note font and colour in the editor
+    // (app/shell/StartupShutdown.cpp).
     void ApplyTreeAndNoteFonts();
-
-    TStartup Startup;
 
     // The font dialog the editor and the titles share starts from what was last chosen in it.
     TFontValue FontDialogFont;
@@ -204,6 +191,7 @@ public:
     private:
         TMainForm* FForm;
     };
+    bool ProtectChangeAllowed() const { return AllowProtectChange; }   // inside a Protect scope
     // Held while the program itself changes the editor's text: Protect lets protected text change,
     // Load marks the change as a note being loaded rather than an edit. Both end with the scope.
     class TEditorScope {
@@ -238,6 +226,9 @@ public:
     void TreeChange(TTreeNode* node);
     void TreeDeletion(TTreeNode* node);
     void TreeEdited(TTreeNode* node, QString& text);
+    // The title as the file will hold it (Windows-1252, "?" for what it cannot hold), with the
+    // notice when that differs from text.
+    QString StorableTitle(const QString& text);
     TTreeNode* FindNodeByID(std::int32_t id, TTreeNode* start) const;
     // Writes the editor's body (only when it changed since it was loaded) and its selection
     // into the record.
@@ -249,7 +240,8 @@ public:
     void TreeGetDrawFont(TMirTree* sender, TTreeNode* node);
     void TreeGetDrawColors(TMirTree* sender, TTreeNode* node);
 
-    // ---- Document commands (app/document/DocumentCommands.cpp) -----------------------------
+    // ---- Document commands (app/document/DocumentCommands.cpp; reading and writing the file in
+    // DocumentLoadSave.cpp) ---------------------------------------------------------------------
     // The password prompt and busy mode for reading the document.
     TDocumentHooks DocumentHooks();
     bool LoadDocument(const QString& path);
@@ -259,6 +251,9 @@ public:
     void EmptyDocumentTree();
     bool QuerySaveChanges();
     void AddRecentFile(const QString& path);
+    // The path of entry index of RecentFile (its caption shows the path with "&" doubled).
+    QString RecentFilePath(int index) const;
+    void SetRecentFilePath(int index, const QString& path);
     void OpenDocument(const QString& path);
     void NewClick();
     void OpenClick();
@@ -399,6 +394,7 @@ public:
     // The data of a drag of the selected note (nullptr: nothing selected). Starts the drag.
     QMimeData* TreeStartDrag();
     bool TreeDragOver(const QMimeData* data);   // only this window's running note drag
+    bool IsNoteDrag(const QMimeData* data) const;
     void TreeDragDrop(const QMimeData* data);
     void TreeEndDrag();
 
@@ -458,7 +454,6 @@ public:
     void ReplaceAllOnwards(const QString& text, const QString& replacement, TSearchOptions options);
     void CreateSearchWindows();     // the dialogs and the hidden result window, after start-up
     void HideResultForm();
-    // ---- Single-note import and export (app/interchange/NoteImportExport.cpp) ---------------
     // ---- Templates and dropped files (app/interchange/Templates.cpp, FileDrops.cpp) ----------
     TTemplates& Templates;
     void RefreshTemplateList();
@@ -467,8 +462,8 @@ public:
     void ApplyTemplateClick();
     void LocateTemplatePathClick();
     void TreeDropFileTargetDrop();   // the first of Templates.DroppedFiles
-    bool IsNoteDrag(const QMimeData* data) const;
 
+    // ---- Single-note import and export (app/interchange/NoteImportExport.cpp) ---------------
     TNoteInterchange& Interchange;          // converter lists and the note's file dialogs
     void LoadFromFileClick();
     void SaveToFileClick();
@@ -479,8 +474,6 @@ public:
     void CreateConverterLists();
     void FreeConverterLists();
     void FocusNote();                      // the editor takes the focus when it can
-
-    // ---- Editor commands (app/editor/...) --------------------------------------------------
 
     // ---- Editing and formatting (app/editor/EditCommands.cpp, FormatCommands.cpp, EditBar.cpp) -
     TEditBarControls& EditControls;   // the edit bar's boxes and colour buttons
@@ -528,7 +521,8 @@ public:
     void PasteLinkClick();
     void NoteURLClick(const QString& linkText);
 
-    // Control state helpers of the refresh: each touches a control only when its state differs.
+    // ---- Control state helpers of the refresh (app/shell/Idle.cpp) ----------------------------
+    // Each touches a control only when its state differs.
     void SetEnabled(std::initializer_list<const char*> names, bool enabled);
     void SetChecked(std::initializer_list<const char*> names, bool checked);
     void SetVisible(QAction* action, bool visible);
@@ -570,6 +564,26 @@ private:
     void MarkNoteLoaded();
     std::uintptr_t ConverterOwner() const;
     bool IsWindowShortcut(const QKeySequence& keys) const;
+
+    // The status panels the refresh keeps (their object names are the same).
+    QLabel* StatusNoteCount = nullptr;
+    QLabel* StatusLine = nullptr;
+    QLabel* StatusColumn = nullptr;
+    QLabel* StatusLineCount = nullptr;
+    QLabel* StatusInsertMode = nullptr;
+    QLabel* StatusCaps = nullptr;
+    QLabel* StatusNum = nullptr;
+    // The document's file as this window last read or wrote it: a save asks before it
+    // overwrites what another program has written there since.
+    TFileStamp DiskStamp;
+    TStartup Startup;
+    // Guard flags only the form's own handlers set.
+    bool LoadingNote = false;          // the editor's text changes as a note is loaded, not edited
+    bool AllowProtectChange = false;   // the program itself may change protected text now
+    bool UpdatingTreeColors = false;
+    // Saves running now (a save dialog, the save itself, its messages). The auto-save timer
+    // stays off meanwhile, so its next countdown starts when the save has returned.
+    int SavesRunning = 0;
 
     QHash<QString, QAction*> FControls;
     QHash<QString, QMenu*> FMenus;      // by place ("&Tree", "&Tree|Add", "@TreePopup")

@@ -4,8 +4,7 @@
 int main(int argc, char** argv)
 {
     TApplication app(argc, argv);
-    TApplication::setApplicationName(AppTitle);
-    TApplication::setOrganizationName(QStringLiteral("Dorvath"));
+    InitApplication();
     const TStartup startup = ParseCommandLine(TApplication::arguments());
     int rc = 0;
     RunGuarded([&] {

@@ -1,6 +1,7 @@
 #include "document/BranchRecord.h"
 
 #include "document/AnsiText.h"
+#include "document/BodyCodec.h"
 #include "document/CNote.h"
 #include "document/RecordIO.h"
 #include "document/TZlib.h"
@@ -8,9 +9,11 @@
 #include <QBuffer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -19,13 +22,11 @@ constexpr int kMaxStringLength = 256;  // stored length, NUL included
 constexpr qint64 kMinRecordV2 = 4 + 4 + 1 + 4 + 1 + 4 * 2 + 4 + 4 + 2 + 4 + 4 + 4 + 4;
 constexpr qint64 kMinRecordV1 = 4 + 1 + 2 + 4 + 4 + 4 + 4;
 
-// A string field: length (NUL included) and the bytes, at most 255 of them kept.
-void WriteString(TRecordWriter& w, const QString& text)
+void AppendInt32(QByteArray& out, std::int32_t value)
 {
-    QByteArray bytes = UpToNul(StringToAnsi(text)).left(kMaxStringLength - 1);
-    w.WriteInt32(std::int32_t(bytes.size() + 1));
-    bytes.append('\0');
-    w.WriteBytes(bytes);
+    const auto v = std::uint32_t(value);
+    const char bytes[4] = {char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff), char((v >> 24) & 0xff)};
+    out.append(bytes, 4);
 }
 
 QString ReadString(TRecordReader& r)
@@ -61,47 +62,79 @@ void SetStyle(TFontValue& font, int bit, bool on)
     font.Style = on ? (font.Style | bit) : (font.Style & ~bit);
 }
 
-void WriteNode(TRecordWriter& w, TTreeNode* node, TBranchContext& ctx, QByteArray& pack)
+// The fixed part of a version-2 record up to its body size, gathered into one write.
+void AppendString(QByteArray& out, const QString& text)
+{
+    QByteArray bytes = UpToNul(StringToAnsi(text)).left(kMaxStringLength - 1);
+    AppendInt32(out, std::int32_t(bytes.size() + 1));
+    out.append(bytes);
+    out.append('\0');
+}
+
+void AppendFlag(QByteArray& out, bool value)
+{
+    out.append(char(value ? 1 : 0));
+    out.append('\0');
+}
+
+void WriteNode(TRecordWriter& w, TTreeNode* node, QByteArray& head)
 {
     const CNote* note = NoteOf(node);
-    if (!note || !ctx.Compressor)
-        throw EStorageError();
-    w.WriteInt32(note->ID);
-    WriteString(w, node->Text());
-    WriteString(w, note->TitleFont.Name);
-    w.WriteFlag(note->TitleFont.Bold());
-    w.WriteFlag(note->TitleFont.Italic());
-    w.WriteFlag(note->TitleFont.Underline());
-    w.WriteFlag(note->TitleFont.StrikeOut());
-    w.WriteInt32(note->TitleColor);
-    w.WriteInt32(note->TitleBackColor);
-    w.WriteFlag(node->Expanded());
+    head.resize(0);
+    AppendInt32(head, note->ID);
+    AppendString(head, node->Text());
+    AppendString(head, note->TitleFont.Name);
+    AppendFlag(head, note->TitleFont.Bold());
+    AppendFlag(head, note->TitleFont.Italic());
+    AppendFlag(head, note->TitleFont.Underline());
+    AppendFlag(head, note->TitleFont.StrikeOut());
+    AppendInt32(head, note->TitleColor);
+    AppendInt32(head, note->TitleBackColor);
+    AppendFlag(head, node->Expanded());
     // A negative selection would make the file unreadable; store none instead.
-    w.WriteInt32(std::max<std::int32_t>(0, note->SelStart));
-    w.WriteInt32(std::max<std::int32_t>(0, note->SelLength));
+    AppendInt32(head, std::max<std::int32_t>(0, note->SelStart));
+    AppendInt32(head, std::max<std::int32_t>(0, note->SelLength));
+    AppendInt32(head, std::int32_t(note->Kept.size()));
+    w.WriteBytes(head);
+    w.WriteBytes(note->Kept);
+    head.resize(0);
+    AppendInt32(head, node->Count());
+    w.WriteBytes(head);
+}
 
-    pack.resize(0);
-    {
-        QBuffer source;
-        source.setData(note->Content);
-        QBuffer destination(&pack);
-        source.open(QIODevice::ReadOnly);
-        destination.open(QIODevice::WriteOnly);
-        const int result = ctx.Compressor->Compress(source, destination, ctx.CompressionEnabled ? 9 : 0);
-        if (result != 0 || pack.size() > INT32_MAX) {
-            pack.resize(0);
+// Packs every body of the branch whose kept bytes do not serve this save, on all cores, so the
+// records can then be written in tree order from the kept bytes alone.
+void PackBodies(const std::vector<TTreeNode*>& order, TBranchContext& ctx)
+{
+    const int level = ctx.CompressionEnabled ? 9 : 0;
+    std::vector<CNote*> stale;
+    qint64 weight = 0;
+    for (TTreeNode* node : order) {
+        CNote* note = NoteOf(node);
+        if (!note)
             throw EStorageError();
+        if (!note->KeptIsCurrent(ctx.StorageGeneration, level)) {
+            stale.push_back(note);
+            weight += note->Content.size();
         }
     }
-    w.WriteInt32(std::int32_t(pack.size()));
-    try {
-        w.WriteBytes(pack);
-    } catch (...) {
-        pack.resize(0);
-        throw;
-    }
-    pack.resize(0);
-    w.WriteInt32(node->Count());
+    std::vector<int> results(stale.size(), 0);
+    RunBodyJobs(int(stale.size()), weight, [&](int i) {
+        CNote* note = stale[size_t(i)];
+        try {
+            QByteArray packed;
+            results[size_t(i)] = DeflateBody(note->Content, level, packed);
+            if (results[size_t(i)] == 0 && packed.size() > INT32_MAX)
+                results[size_t(i)] = Z_BUF_ERROR;
+            if (results[size_t(i)] == 0)
+                note->Keep(std::move(packed), ctx.StorageGeneration, level);
+        } catch (...) {
+            results[size_t(i)] = Z_MEM_ERROR;
+        }
+    }, ctx.OnPump);
+    for (int r : results)
+        if (r != 0)
+            throw EStorageError();
 }
 
 struct TReadNode {
@@ -113,14 +146,12 @@ struct TReadNode {
 // Scratch buffers kept for a whole record, so their memory is reused from body to body and every
 // note's body gets an allocation of exactly its size.
 struct TScratch {
-    QByteArray Pack;
-    QByteArray Inflated;
     // Most notes keep the tree's font: one shared name for all of them.
     QByteArray FontBytes;
     QString FontName;
 };
 
-TReadNode ReadNodeFields(TRecordReader& r, int version, TBranchContext& ctx, TScratch& scratch)
+TReadNode ReadNodeFields(TRecordReader& r, int version, TBranchContext& ctx, TScratch& scratch, bool unpackNow)
 {
     TReadNode out;
     out.Note = std::make_unique<CNote>();
@@ -167,28 +198,30 @@ TReadNode ReadNodeFields(TRecordReader& r, int version, TBranchContext& ctx, TSc
         throw EStorageError();
     if (size < 0)
         throw EStorageError();
-    // What this body may still inflate to: its own limit, and what is left of the total.
-    const qint64 room = std::max<qint64>(0, std::min(ctx.MaxBodySize, ctx.MaxTotalBodySize - ctx.TotalBodySize));
     // Checked before anything is read or allocated: the bytes must be in the file, and no more
     // than a body within the limit can need.
-    if (size > (version == 1 ? room : MaxPackedBodySize(ctx.MaxBodySize)))
-        throw EStorageError();
-    r.Require(size);
     if (version == 1) {
+        const qint64 room = std::max<qint64>(0, std::min(ctx.MaxBodySize, ctx.MaxTotalBodySize - ctx.TotalBodySize));
+        if (size > room)
+            throw EStorageError();
+        r.Require(size);
         note.Content = r.ReadBytes(size);
+        ctx.TotalBodySize += note.Content.size();
     } else {
-        if (!ctx.Compressor)
+        if (!ctx.Compressor || size > MaxPackedBodySize(ctx.MaxBodySize))
             throw EStorageError();
-        r.ReadInto(scratch.Pack, size);
-        const qint64 oldLimit = ctx.Compressor->MaxOutput;
-        ctx.Compressor->MaxOutput = room;
-        const int result = ctx.Compressor->Decompress(scratch.Pack.constData(), scratch.Pack.size(), scratch.Inflated);
-        ctx.Compressor->MaxOutput = oldLimit;
-        if (result != 0)
-            throw EStorageError();
-        note.Content = QByteArray(scratch.Inflated.constData(), scratch.Inflated.size());
+        r.Require(size);
+        note.Kept = r.ReadBytes(size);
+        // The others are unpacked later, side by side; the first note may become the tree's
+        // selected one as it is inserted, so it has its body before.
+        if (unpackNow) {
+            const qint64 room = std::max<qint64>(0, std::min(ctx.MaxBodySize, ctx.MaxTotalBodySize - ctx.TotalBodySize));
+            if (InflateBody(note.Kept, room, note.Content) != 0)
+                throw EStorageError();
+            note.Keep(std::move(note.Kept), ctx.StorageGeneration, -1);
+            ctx.TotalBodySize += note.Content.size();
+        }
     }
-    ctx.TotalBodySize += note.Content.size();
     return out;
 }
 
@@ -218,6 +251,62 @@ TTreeNode* Insert(TTreeNodes& nodes, TTreeNode* anchor, int mode, TReadNode& rea
     return node;
 }
 
+// Unpacks the bodies of the notes read after the first, on all cores. On the first failure in
+// tree order (a bad stream, a body over its limit, the total over its limit) that note and every
+// one read after it go again, as if the read had stopped there, and the read fails.
+void UnpackBodies(const std::vector<TTreeNode*>& read, TTreeNodes& nodes, TBranchContext& ctx,
+                  std::int32_t idsBefore)
+{
+    if (read.size() < 2)
+        return;
+    const std::size_t count = read.size() - 1;
+    const qint64 budget = std::max<qint64>(0, ctx.MaxTotalBodySize - ctx.TotalBodySize);
+    std::atomic<qint64> used{0};
+    std::vector<int> results(count, 0);
+    qint64 weight = 0;
+    for (std::size_t i = 1; i < read.size(); ++i)
+        weight += NoteOf(read[i])->Kept.size();
+    RunBodyJobs(int(count), weight * 4, [&](int i) {
+        CNote* note = NoteOf(read[size_t(i) + 1]);
+        try {
+            results[size_t(i)] = InflateBody(note->Kept, ctx.MaxBodySize, note->Content, &used, budget);
+        } catch (...) {
+            results[size_t(i)] = Z_MEM_ERROR;
+        }
+    }, ctx.OnPump);
+    std::size_t failed = count;
+    qint64 total = 0;
+    for (std::size_t i = 0; i < count && failed == count; ++i) {
+        total += NoteOf(read[i + 1])->Content.size();
+        if (results[i] != 0 || total > budget)
+            failed = i;
+    }
+    if (failed == count) {
+        for (std::size_t i = 1; i < read.size(); ++i) {
+            CNote* note = NoteOf(read[i]);
+            note->Keep(std::move(note->Kept), ctx.StorageGeneration, -1);
+        }
+        ctx.TotalBodySize += total;
+        return;
+    }
+    // Last first, so that every note is a leaf when it goes.
+    for (std::size_t i = read.size(); i-- > failed + 1;)
+        nodes.Delete(read[i]);
+    std::int32_t ids = idsBefore;
+    qint64 kept = 0;
+    for (std::size_t i = 0; i <= failed; ++i) {
+        CNote* note = NoteOf(read[i]);
+        ids = std::max(ids, note->ID);
+        if (i > 0) {
+            kept += note->Content.size();
+            note->Keep(std::move(note->Kept), ctx.StorageGeneration, -1);
+        }
+    }
+    ctx.LastNodeID = ids;
+    ctx.TotalBodySize += kept;
+    throw EStorageError();
+}
+
 void RaiseLastNodeID(CNote& note, int version, TBranchContext& ctx)
 {
     if (version == 1) {
@@ -232,16 +321,16 @@ void RaiseLastNodeID(CNote& note, int version, TBranchContext& ctx)
 
 void WriteBranch(QIODevice& device, TTreeNode* node, TBranchContext& context)
 {
-    if (!node)
+    if (!node || !context.Compressor)
         throw EStorageError();
-    TRecordWriter w(device);
-    QByteArray pack;  // one scratch buffer for every body, emptied after each (its memory is reused)
+    // The branch in pre-order, the order of the records.
+    std::vector<TTreeNode*> order;
     struct Frame {
         TTreeNode* Node;
         int Next;
     };
     std::vector<Frame> stack;
-    WriteNode(w, node, context, pack);
+    order.push_back(node);
     stack.push_back({node, 0});
     while (!stack.empty()) {
         Frame& top = stack.back();
@@ -251,9 +340,14 @@ void WriteBranch(QIODevice& device, TTreeNode* node, TBranchContext& context)
             continue;
         }
         ++top.Next;
-        WriteNode(w, child, context, pack);
+        order.push_back(child);
         stack.push_back({child, 0});
     }
+    PackBodies(order, context);
+    TRecordWriter w(device);
+    QByteArray head;
+    for (TTreeNode* n : order)
+        WriteNode(w, n, head);
 }
 
 TTreeNode* ReadBranch(QIODevice& device, TTreeNode* anchor, int mode, int version, TBranchContext& context)
@@ -285,11 +379,14 @@ TTreeNode* ReadBranch(QIODevice& device, TTreeNode* anchor, int mode, int versio
     std::vector<Frame> stack;
     std::int64_t pending = 0;
     TScratch scratch;
+    std::vector<TTreeNode*> inserted;   // in tree order
+    const std::int32_t idsBefore = context.LastNodeID;
 
     auto readOne = [&](TTreeNode* where, int how) -> TTreeNode* {
-        TReadNode read = ReadNodeFields(r, version, context, scratch);
+        TReadNode read = ReadNodeFields(r, version, context, scratch, version == 2 && inserted.empty());
         CNote& note = *read.Note;
         TTreeNode* node = Insert(nodes, where, how, read);
+        inserted.push_back(node);
         RaiseLastNodeID(note, version, context);
         const std::int32_t count = r.ReadInt32();
         if (count > 0) {
@@ -305,19 +402,28 @@ TTreeNode* ReadBranch(QIODevice& device, TTreeNode* anchor, int mode, int versio
     };
 
     TTreeNode* top = readOne(anchor, mode);
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        if (frame.ChildrenLeft == 0) {
-            // Expanded only now, when the node has its children.
-            frame.Node->SetExpanded(frame.Expanded);
-            stack.pop_back();
-            continue;
+    try {
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            if (frame.ChildrenLeft == 0) {
+                // Expanded only now, when the node has its children.
+                frame.Node->SetExpanded(frame.Expanded);
+                stack.pop_back();
+                continue;
+            }
+            --frame.ChildrenLeft;
+            --pending;
+            if (level + int(stack.size()) >= context.MaxDepth)
+                throw EStorageError();
+            readOne(frame.Node, bmAddChild);
         }
-        --frame.ChildrenLeft;
-        --pending;
-        if (level + int(stack.size()) >= context.MaxDepth)
-            throw EStorageError();
-        readOne(frame.Node, bmAddChild);
+    } catch (...) {
+        // The notes read before the failure stay, with their bodies.
+        if (version == 2)
+            UnpackBodies(inserted, nodes, context, idsBefore);
+        throw;
     }
+    if (version == 2)
+        UnpackBodies(inserted, nodes, context, idsBefore);
     return top;
 }

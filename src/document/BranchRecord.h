@@ -37,6 +37,11 @@ struct TBranchContext {
     // as their text colour and TreeColor as their background.
     TFontValue TreeFont;
     TColor TreeColor = clWindow;
+    // Packed bodies kept from this generation are written as they are (CNote::Kept); bodies
+    // read or packed get it.
+    std::uint32_t StorageGeneration = 0;
+    // Called on the calling thread while bodies are packed or unpacked on other threads.
+    std::function<void()> OnPump;
     // Limits for untrusted input.
     int MaxDepth = 4096;                              // tree levels: a node may sit at level MaxDepth - 1 at most
     qint64 MaxBodySize = qint64(256) * 1024 * 1024;   // inflated (or version-1) body bytes

@@ -60,6 +60,9 @@ void TRecordReader::ReadInto(QByteArray& out, qint64 size)
     Require(size);
     out.resize(0);
     if (Remaining() >= 0) {
+        // Reserved first: a plain resize rounds the allocation up to a power of two, and a
+        // document keeps thousands of these.
+        out.reserve(size);
         out.resize(size);
         ReadInto(out.data(), size);
         return;

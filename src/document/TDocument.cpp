@@ -29,6 +29,8 @@ TBranchContext TDocument::BranchContext()
     ctx.LastNodeID = LastNodeID;
     ctx.TreeFont = TreeFont;
     ctx.TreeColor = TreeColor;
+    ctx.StorageGeneration = StorageGeneration;
+    ctx.OnPump = Compressor.OnPump;
     ctx.MaxDepth = MaxDepth;
     ctx.MaxBodySize = MaxBodySize;
     return ctx;

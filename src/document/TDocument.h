@@ -42,6 +42,11 @@ public:
     TColor TreeColor = clWindow;
     TFontValue NoteFont;           // the editor's default font and background, likewise
     TColor NoteColor = clWindow;
+    // Bodies keep the packed bytes they were read or written with (CNote::Kept) for this
+    // generation; changing how bodies are stored (compression on or off, the password) starts
+    // a new one, so the next save packs every body again.
+    std::uint32_t StorageGeneration = 1;
+    void InvalidateKeptBodies() { ++StorageGeneration; }
     // Limits for reading untrusted files.
     int MaxDepth = TBranchContext{}.MaxDepth;
     qint64 MaxBodySize = TBranchContext{}.MaxBodySize;

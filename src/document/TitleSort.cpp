@@ -36,8 +36,10 @@ bool TitleGoesAfter(const QByteArray& a, const QByteArray& b)
     return false;
 }
 
-std::vector<int> SortChildrenOrder(const std::vector<QByteArray>& lowered)
+std::vector<int> SortChildrenOrder(const std::vector<QByteArray>& lowered, bool* moved)
 {
+    if (moved)
+        *moved = false;
     std::vector<int> order(lowered.size());
     std::iota(order.begin(), order.end(), 0);
     const std::size_t count = order.size();
@@ -46,6 +48,8 @@ std::vector<int> SortChildrenOrder(const std::vector<QByteArray>& lowered)
             if (TitleGoesAfter(lowered[order[i]], lowered[order[j]])) {
                 // Child j moves to stand right before child i.
                 std::rotate(order.begin() + i, order.begin() + j, order.begin() + j + 1);
+                if (moved)
+                    *moved = true;
             }
         }
     }

@@ -14,5 +14,5 @@ QByteArray AnsiLowerCase1252(const QString& title);
 bool TitleGoesAfter(const QByteArray& a, const QByteArray& b);
 
 // The order the procedure leaves: result[k] is the index, in `lowered`, of the title that ends
-// at position k.
-std::vector<int> SortChildrenOrder(const std::vector<QByteArray>& lowered);
+// at position k. moved, when given, says whether the procedure moved any title.
+std::vector<int> SortChildrenOrder(const std::vector<QByteArray>& lowered, bool* moved = nullptr);

@@ -35,9 +35,11 @@ private slots:
         for (const QString& t : before)
             lowered.push_back(AnsiLowerCase1252(t));
         QStringList got;
-        for (int i : SortChildrenOrder(lowered))
+        bool moved = true;
+        for (int i : SortChildrenOrder(lowered, &moved))
             got << before.at(i);
         QCOMPARE(got, after);
+        QCOMPARE(moved, got != before);
     }
 
     void LowerCase()

@@ -147,7 +147,9 @@ class Panes:
         left, top, right, bottom = self.tree
         x = right - 3
         ys = [y for y in range(top, bottom) if is_highlight(shot.pixel(x, y))]
-        return (ys[0], ys[-1]) if ys else None
+        # The first run only: a window over the tree may show more blue further down.
+        runs = text_runs(ys, 1)
+        return tuple(runs[0]) if runs else None
 
 
 class Window:
@@ -168,6 +170,14 @@ class Window:
         v = dict(re.findall(r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s*(-?\d+)", out, re.M))
         return (int(v["Absolute upper-left X"]), int(v["Absolute upper-left Y"]), int(v["Width"]),
                 int(v["Height"]))
+
+    def client_area(self):
+        """(x, y, width, height) of the client area as the X server places it (xwininfo); under
+        openbox this is exact, where xdotool's geometry is off by the frame."""
+        out = run(["xwininfo", "-id", self.id], env=self.case.env())
+        v = {k: int(re.search(k + r":\s+(-?\d+)", out).group(1))
+             for k in ["Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"]}
+        return v["Absolute upper-left X"], v["Absolute upper-left Y"], v["Width"], v["Height"]
 
     def exists(self):
         return self.case.xdotool("getwindowname", self.id, check=False) != ""
@@ -512,10 +522,11 @@ class Case:
             f.write("\n".join(lines) + "\n")
 
     def start_app(self, *args, first=True, env=None):
-        """Starts the built program. The start-up tip is switched off, unless the case has its own
-        settings already (first=False keeps the settings file as it is)."""
+        """Starts the built program. The start-up tip is switched off and a new document opens (not
+        the guide of a first start), unless the case has its own settings already (first=False
+        keeps the settings file as it is, or its absence: a first start)."""
         if first and not os.path.exists(self.settings_path()):
-            self.write_settings({"Show Tip On Start": False})
+            self.write_settings({"Show Tip On Start": False, "Recent File 1": "Untitled"})
         n = len(self.apps) + 1
         log_path = os.path.join(self.out, f"program-{n}.log")
         log = open(log_path, "w")

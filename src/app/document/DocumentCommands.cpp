@@ -139,18 +139,30 @@ bool TMainForm::QuerySaveChanges()
     return true;
 }
 
+QString TMainForm::RecentFilePath(int index) const { return RecentFile[index]->data().toString(); }
+
+void TMainForm::SetRecentFilePath(int index, const QString& path)
+{
+    QAction* entry = RecentFile[index];
+    if (entry->data().toString() == path)
+        return;
+    entry->setData(path);
+    // A "&" in a path is shown as itself, not as the mark of a mnemonic.
+    entry->setText(QString(path).replace(QLatin1Char('&'), QLatin1String("&&")));
+}
+
 void TMainForm::AddRecentFile(const QString& path)
 {
-    if (RecentFile[0]->text() == path)
+    if (RecentFilePath(0) == path)
         return;
     int k = 1;
-    while (k < 9 && RecentFile[k]->text() != path)
+    while (k < 9 && RecentFilePath(k) != path)
         ++k;
     // The first match moves up; with none, the oldest entry drops off the end.
     const int last = k < 9 ? k : 8;
     for (int i = last; i > 0; --i)
-        RecentFile[i]->setText(RecentFile[i - 1]->text());
-    RecentFile[0]->setText(path);
+        SetRecentFilePath(i, RecentFilePath(i - 1));
+    SetRecentFilePath(0, path);
 }
 
 void TMainForm::OpenDocument(const QString& path)
@@ -216,7 +228,7 @@ void TMainForm::SaveClick()
                                  AppTitle, mbYesNo, mrYes, miQuestion) == mrYes) {
             Doc.DocumentName.chop(1);
             Doc.DocumentName += QLatin1Char('2');
-            RecentFile[0]->setText(Doc.DocumentName);
+            SetRecentFilePath(0, Doc.DocumentName);
         }
         if (SaveDocument(Doc.DocumentName))
             Doc.Modified = false;
@@ -228,7 +240,7 @@ void TMainForm::SaveClick()
     SetActivity(QStringLiteral("Saving file..."));
     if (SaveDocument(name)) {
         Doc.DocumentName = name;
-        RecentFile[0]->setText(Doc.DocumentName);
+        SetRecentFilePath(0, Doc.DocumentName);
         Doc.Modified = false;
     }
 }
@@ -243,14 +255,14 @@ void TMainForm::SaveAsClick()
     SetActivity(QStringLiteral("Saving file..."));
     if (SaveDocument(name)) {
         Doc.DocumentName = name;
-        RecentFile[0]->setText(Doc.DocumentName);   // overwritten, not moved down
+        SetRecentFilePath(0, Doc.DocumentName);   // overwritten, not moved down
         Doc.Modified = false;
     }
 }
 
 void TMainForm::RecentFileClick(int index)
 {
-    const QString path = RecentFile[index]->text();
+    const QString path = RecentFilePath(index);
     if (!QFileInfo(path).isFile()) {
         Dialogs().ShowMessage(QStringLiteral("File not exists"));
         return;

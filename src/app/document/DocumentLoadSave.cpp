@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QTextDocument>
 
+#include <future>
+
 TDocumentHooks TMainForm::DocumentHooks()
 {
     TDocumentHooks hooks;
@@ -40,8 +42,13 @@ bool TMainForm::LoadDocument(const QString& path)
 
     QFile file;
     TReadResult result = TReadResult::Failed;
-    if (OpenUserFile(file, path))
+    std::future<TFileStamp> stamp;
+    if (OpenUserFile(file, path)) {
+        // Hashing the whole file costs as much as a good part of the read: another core does it
+        // meanwhile.
+        stamp = std::async(std::launch::async, StampOfFile, path);
         result = ReadDocument(file, Doc, version, path, hooks);
+    }
     file.close();
 
     // What the header gave is kept even when the rest failed; the caller restores a document.
@@ -54,7 +61,7 @@ bool TMainForm::LoadDocument(const QString& path)
     }
     switch (result) {
     case TReadResult::Ok:
-        DiskStamp = StampOfFile(path);
+        DiskStamp = stamp.get();
         return true;
     case TReadResult::WrongPassword:
         Dialogs().ShowMessage(QStringLiteral("Error Password"));

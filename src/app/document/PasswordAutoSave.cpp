@@ -83,6 +83,7 @@ void TMainForm::SetPasswordClick()
     }
     Wipe(fresh);
     Doc.PasswordVerifier = verifier;
+    Doc.InvalidateKeptBodies();
     Doc.Modified = true;
     Dialogs().ShowMessage(QStringLiteral("Password Changed."));
 }
@@ -91,6 +92,7 @@ void TMainForm::EnableDataCompressionClick()
 {
     // The next note body written follows; the idle refresh sets the menu check.
     Doc.CompressionEnabled = !Doc.CompressionEnabled;
+    Doc.InvalidateKeptBodies();
 }
 
 void TMainForm::SetAutoSaveIntervalClick()

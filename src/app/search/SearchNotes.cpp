@@ -149,7 +149,7 @@ void TMainForm::ReplaceAllOnwards(const QString& text, const QString& replacemen
                 break;
         }
         if (changed)
-            note->Content = rtf::WriteRtf(body);
+            note->SetContent(rtf::WriteRtf(body));
         note->SelStart = c.selectionStart();
         note->SelLength = c.selectionEnd() - c.selectionStart();
         return false;

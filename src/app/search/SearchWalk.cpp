@@ -8,6 +8,7 @@
 // have left.
 #include "app/search/SearchWalk.h"
 
+#include "document/BodyText.h"
 #include "document/CNote.h"
 #include "document/TDocument.h"
 #include "platform/richedit/PlainTextCodec.h"
@@ -34,11 +35,38 @@ void ReadBody(QTextDocument* doc, const QByteArray& content)
         QTextCursor(doc).insertText(richedit::DecodePlainText(content));
 }
 
+// The find text as the check against a body's text view sees it: the editor's find takes a
+// no-break space for a space, so both sides do.
+QString ForTextView(QString text)
+{
+    text.replace(QChar::Nbsp, QLatin1Char(' '));
+    return text;
+}
+
 } // namespace
 
 TSearchWalk::TSearchWalk(TDocument& doc, const QString& text, TSearchOptions options, QTextDocument* body)
-    : FDoc(doc), FText(text), FOptions(options), FBody(body)
+    : FDoc(doc), FText(text), FViewText(ForTextView(text)), FOptions(options), FBody(body)
 {
+}
+
+bool TSearchWalk::MayHold(CNote& note) const
+{
+    const QString& view = BodyText(note);
+    const Qt::CaseSensitivity cs = FOptions.MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    if (!view.contains(QChar::Nbsp))
+        return view.indexOf(FViewText, 0, cs) >= 0;
+    return ForTextView(view).indexOf(FViewText, 0, cs) >= 0;
+}
+
+void TSearchWalk::PrepareTextViews()
+{
+    // Every note the walk may pass: the views it lacks are read at once, on all cores.
+    std::vector<CNote*> notes;
+    for (TTreeNode* n = FDoc.Nodes.GetFirstNode(); n; n = n->GetNext())
+        if (CNote* note = NoteOf(n); note && !HasBodyText(*note))
+            notes.push_back(note);
+    PrepareBodyTexts(notes);
 }
 
 TSearchWalk::~TSearchWalk() { FBody->clear(); }   // no copy of a body outlives the walk
@@ -48,6 +76,8 @@ TTreeNode* TSearchWalk::Run(const THitHandler& onHit)
     TTreeNode* cur = FDoc.Nodes.Selected();
     if (!cur)
         return nullptr;
+    if (!FText.isEmpty())
+        PrepareTextViews();
     for (;;) {
         if (cur->HasChildren()) {
             NoteOf(cur)->WasExpanded = IsExpanded(cur);
@@ -98,6 +128,16 @@ int TSearchWalk::Pass(TTreeNode* node, bool search)
     // A note passed again on the way up was read on the way down; an empty text finds nothing.
     if (!(search && !FText.isEmpty()) && !(clamp && !FClamped.contains(node)))
         return -1;
+    // A body whose text cannot hold the find text is not read: its view gives its length.
+    if (search && !MayHold(*note)) {
+        FClamped.insert(node);
+        if (clamp) {
+            const int len = int(BodyText(*note).size());
+            note->SelStart = qMin(note->SelStart, len);
+            note->SelLength = qMin(note->SelLength, len - note->SelStart);
+        }
+        return -1;
+    }
     ReadBody(FBody, note->Content);
     FClamped.insert(node);
     const int hit = search ? richedit::FindInDocument(FBody, FText, 0, -1, FOptions.MatchCase, FOptions.WholeWord) : -1;

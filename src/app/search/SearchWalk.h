@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 
+class CNote;
 class QTextDocument;
 class TDocument;
 class TTreeNode;
@@ -41,11 +42,14 @@ public:
 
 private:
     bool IsExpanded(TTreeNode* n) const;
+    bool MayHold(CNote& note) const;   // false: the note's text cannot hold the find text
+    void PrepareTextViews();
     int Pass(TTreeNode* node, bool search);
     void Finish(TTreeNode* node);
 
     TDocument& FDoc;
     const QString FText;
+    const QString FViewText;   // the find text as checked against text views
     const TSearchOptions FOptions;
     QTextDocument* FBody;
     int FPassedCount = 0;

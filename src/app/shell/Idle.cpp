@@ -153,15 +153,15 @@ void TMainForm::UpdateTitleAndRecentFiles()
     SetVisible(RecentFile[0], false);
     // Entries whose file has gone are dropped; the ones below move up.
     for (int p = 1; p < 9; ++p) {
-        while (!RecentFile[p]->text().isEmpty() && !QFileInfo::exists(RecentFile[p]->text())) {
+        while (!RecentFilePath(p).isEmpty() && !QFileInfo::exists(RecentFilePath(p))) {
             for (int q = p; q < 8; ++q)
-                RecentFile[q]->setText(RecentFile[q + 1]->text());
-            RecentFile[8]->setText(QString());
+                SetRecentFilePath(q, RecentFilePath(q + 1));
+            SetRecentFilePath(8, QString());
         }
     }
     for (int p = 1; p < 9; ++p)
-        SetVisible(RecentFile[p], !RecentFile[p]->text().isEmpty());
-    SetVisible(RecentFiles, !RecentFile[1]->text().isEmpty());
+        SetVisible(RecentFile[p], !RecentFilePath(p).isEmpty());
+    SetVisible(RecentFiles, !RecentFilePath(1).isEmpty());
 }
 
 void TMainForm::UpdateViewState()

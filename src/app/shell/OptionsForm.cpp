@@ -150,7 +150,7 @@ void TOptionsForm::BuildTreePage(QWidget* page)
 
     // The preview: fixed items that can be neither selected nor edited, each painted in the
     // tree's own font and colours.
-    Tree->setIndentation(19);
+    Tree->SetIndent(19);
     Tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Tree->setFocusPolicy(Qt::NoFocus);
     Tree->Items()->OnChanging = [](TTreeNode*, bool& allowChange) { allowChange = false; };
@@ -283,7 +283,7 @@ void TOptionsForm::RefreshPreview()
         indent = std::clamp(indent, 0, MaxIndent);
     else
         indent = 18;
-    Tree->setIndentation(indent);
+    Tree->SetIndent(indent);
     const QFont treeFont = FontDialog1Font.ToQFont();
     if (Tree->font() != treeFont)
         Tree->setFont(treeFont);

@@ -35,7 +35,7 @@ void TMainForm::FillOptionsForm(TOptionsForm& form)
     form.ShowRoot->setChecked(Tree->rootIsDecorated());
     form.ShowLines->setChecked(Tree->ShowLines());
     // The text, not the spin buttons' position: an indent past their range is shown as it is.
-    form.Indent->SetText(QString::number(Tree->indentation()));
+    form.Indent->SetText(QString::number(Tree->Indent()));
     form.FontDialog1Font = Doc.TreeFont;
     form.ColorDialog1Color = Doc.TreeColor;
     form.AutoURLDetect->setChecked(Note->AutoURLDetect());
@@ -59,7 +59,7 @@ void TMainForm::ApplyOptionsForm(const TOptionsForm& form)
     Tree->SetShowButtons(form.ShowButtons->isChecked());
     Tree->SetShowLines(form.ShowLines->isChecked());
     Tree->setRootIsDecorated(form.ShowRoot->isChecked());
-    Tree->setIndentation(form.IndentValue());
+    Tree->SetIndent(form.IndentValue());
 
     Note->SetAutoURLDetect(form.AutoURLDetect->isChecked());
     LinksDisabled = form.DisableLinks->isChecked();
@@ -84,7 +84,10 @@ void TMainForm::ApplyOptionsForm(const TOptionsForm& form)
     if (Timer->Interval() != interval)
         Timer->SetInterval(interval);   // 0: auto-save off
 
-    Doc.CompressionEnabled = form.DataCompression->isChecked();
+    if (Doc.CompressionEnabled != form.DataCompression->isChecked()) {
+        Doc.CompressionEnabled = form.DataCompression->isChecked();
+        Doc.InvalidateKeptBodies();
+    }
     if (QAction* a = Control(QStringLiteral("EnableDataCompression")); a && a->isChecked() != Doc.CompressionEnabled)
         a->setChecked(Doc.CompressionEnabled);
     if (QAction* a = Control(QStringLiteral("AutoSwitchToolbar")); a && a->isChecked() != form.AutoSwitch->isChecked())

@@ -27,6 +27,9 @@
 
 namespace {
 
+// What a stored splitter width leaves the other side at least, in pixels.
+constexpr int MinimumOtherSide = 150;
+
 void SetStyle(TFontValue& font, int bit, bool on)
 {
     font.Style = on ? (font.Style | bit) : (font.Style & ~bit);
@@ -81,7 +84,7 @@ void TMainForm::RegisterDocumentTypes()
 void TMainForm::LoadSettings()
 {
     TRegistry reg;
-    AddRecentFile(ResourcePath(QStringLiteral("Guide.MT2")));
+    AddRecentFile(GuidePath());
     for (int i = 9; i >= 1; --i) {
         const QString name = QStringLiteral("Recent File %1").arg(i);
         if (reg.ValueExists(name))
@@ -97,17 +100,31 @@ void TMainForm::LoadSettings()
     QList<QRect> screens;
     for (const QScreen* s : QGuiApplication::screens())
         screens << s->availableGeometry();
-    const QRect placed = PlaceOnScreens(QRect(left, top, width, height), screens,
+    const QRect placed = PlaceOnScreens(QPoint(left, top), QSize(width, height), screens,
                                         screen ? screen->availableGeometry() : screenRect);
     move(placed.topLeft());
     resize(placed.size());
+    Settings.NormalFrame = placed;
     // The splitters take their sizes from a laid-out window, also before it is first shown.
     if (layout())
         layout()->activate();
-    Settings.TreeWidth = std::max(0, reg.ReadInteger(QStringLiteral("Tree Width"), 180));
-    Splitter1->setSizes({Settings.TreeWidth, std::max(1, placed.width() - Settings.TreeWidth)});
-    Settings.GroupPanelWidth = std::max(0, reg.ReadInteger(QStringLiteral("Group Panel Width"), 180));
-    BookmarkBar.Splitter3->setSizes({Settings.GroupPanelWidth, std::max(1, placed.width() - Settings.GroupPanelWidth)});
+    // The tree and the bookmark group box leave the note and the tabs room of their own. The
+    // splitters are not laid out yet: their room is the window's width less their handle and the
+    // margins around them.
+    auto room = [&](const QSplitter* splitter) {
+        int width = placed.width() - splitter->handleWidth();
+        for (const QWidget* w = splitter->parentWidget(); w && w != this; w = w->parentWidget())
+            if (const QLayout* l = w->layout())
+                width -= l->contentsMargins().left() + l->contentsMargins().right();
+        return std::max(0, width);
+    };
+    Settings.TreeWidth = SplitterSideWithin(reg.ReadInteger(QStringLiteral("Tree Width"), 180), room(Splitter1),
+                                            MinimumOtherSide);
+    Splitter1->setSizes({Settings.TreeWidth, std::max(1, room(Splitter1) - Settings.TreeWidth)});
+    Settings.GroupPanelWidth = SplitterSideWithin(reg.ReadInteger(QStringLiteral("Group Panel Width"), 180),
+                                                  room(BookmarkBar.Splitter3), MinimumOtherSide);
+    BookmarkBar.Splitter3->setSizes({Settings.GroupPanelWidth,
+                                     std::max(1, room(BookmarkBar.Splitter3) - Settings.GroupPanelWidth)});
     Splitter3Moved();
     for (QSplitter* splitter : {Splitter1, BookmarkBar.Splitter3}) {
         int* width = splitter == Splitter1 ? &Settings.TreeWidth : &Settings.GroupPanelWidth;
@@ -154,17 +171,19 @@ void TMainForm::LoadSettings()
     Tree->setRootIsDecorated(reg.ReadBool(QStringLiteral("Show Root"), true));
     Tree->SetShowButtons(reg.ReadBool(QStringLiteral("Show Buttons"), true));
     const int indent = reg.ReadInteger(QStringLiteral("Tree Indent"), 20);
-    Tree->setIndentation(indent >= 0 && indent <= 1000 ? indent : 20);
+    Tree->SetIndent(indent >= 0 && indent <= 1000 ? indent : 20);
 }
 
 void TMainForm::SaveSettings()
 {
     TRegistry reg;
     for (int i = 1; i <= 9; ++i)
-        reg.WriteString(QStringLiteral("Recent File %1").arg(i), RecentFile[i - 1]->text());
+        reg.WriteString(QStringLiteral("Recent File %1").arg(i), RecentFilePath(i - 1));
 
-    // A maximised window comes back at the size it had before.
-    const QRect frame = isMaximized() || isFullScreen() ? normalGeometry() : QRect(pos(), size());
+    // A maximised (or minimised) window comes back where it was before, frame and all.
+    const QRect frame = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)
+                            ? Settings.NormalFrame
+                            : QRect(pos(), size());
     reg.WriteInteger(QStringLiteral("Form Left"), frame.x());
     reg.WriteInteger(QStringLiteral("Form Width"), frame.width());
     reg.WriteInteger(QStringLiteral("Form Top"), frame.y());
@@ -206,6 +225,6 @@ void TMainForm::SaveSettings()
     reg.WriteBool(QStringLiteral("Show Lines"), Tree->ShowLines());
     reg.WriteBool(QStringLiteral("Show Root"), Tree->rootIsDecorated());
     reg.WriteBool(QStringLiteral("Show Buttons"), Tree->ShowButtons());
-    reg.WriteInteger(QStringLiteral("Tree Indent"), Tree->indentation());
+    reg.WriteInteger(QStringLiteral("Tree Indent"), Tree->Indent());
     reg.Flush();
 }

@@ -87,7 +87,7 @@ void TMainForm::FormCreate()
     if (!opened) {
         // "Untitled" names no file, even when the working folder holds one of that name. The
         // command line's file that just failed (a wrong password) is not asked for again.
-        const QString recent = RecentFile[0]->text();
+        const QString recent = RecentFilePath(0);
         const bool sameAsFailed = !commandLine.isEmpty() && QFileInfo(recent) == QFileInfo(commandLine);
         if (!recent.isEmpty() && recent != QLatin1String("Untitled") && !sameAsFailed && QFileInfo(recent).isFile() &&
             LoadDocument(recent)) {

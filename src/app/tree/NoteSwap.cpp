@@ -34,7 +34,7 @@ void TMainForm::StoreNoteBody(CNote* note)
         Note->StreamMode &= ~smSelection;
         Note->StreamFormat = sfRichText;
         Note->SaveToStream(out);
-        note->Content = rtf;
+        note->SetContent(rtf);
         Note->document()->setModified(false);
     }
     note->SelStart = std::max(0, Note->SelStart());
@@ -72,14 +72,18 @@ void TMainForm::TreeDeletion(TTreeNode* node)
     Doc.ReleaseNote(node);
 }
 
-void TMainForm::TreeEdited(TTreeNode*, QString& text)
+QString TMainForm::StorableTitle(const QString& text)
 {
     // Titles are stored in Windows-1252: the title shows what will be stored, not what was typed.
     const QString stored = AnsiToString(StringToAnsi(text));
-    if (stored != text) {
-        text = stored;
+    if (stored != text)
         ShowNotice(QStringLiteral("Characters a title cannot hold became \"?\""));
-    }
+    return stored;
+}
+
+void TMainForm::TreeEdited(TTreeNode*, QString& text)
+{
+    text = StorableTitle(text);
     Doc.Modified = true;
 }
 

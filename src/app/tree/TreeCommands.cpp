@@ -403,7 +403,7 @@ void TMainForm::PasteTitleClick()
         return;
     FocusTree();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    selected->SetText(data && data->hasText() ? data->text() : QString());
+    selected->SetText(StorableTitle(data && data->hasText() ? data->text() : QString()));
     Doc.Modified = true;
 }
 

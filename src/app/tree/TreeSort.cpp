@@ -29,38 +29,60 @@ void TMainForm::RestoreExpandedStates(TTreeNode* node)
                 n->SetExpanded(note->WasExpanded);
 }
 
-void TMainForm::SortChildren(TTreeNode* node)
+namespace {
+
+// The children of node into title order in one step: the old move-by-move procedure on the titles
+// alone, then its final order. The reorder keeps the selection and every expanded state, as each
+// of those moves did. True when the procedure moved any child.
+bool ReorderChildren(TTreeNodes& nodes, TTreeNode* node)
 {
     if (!node || node->Count() < 2)
-        return;
-    // The old move-by-move procedure on the titles alone, then its final order in one step; the
-    // reorder keeps the selection and every expanded state, as each of those moves did.
+        return false;
     const int count = node->Count();
     std::vector<QByteArray> lowered;
     lowered.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
         lowered.push_back(AnsiLowerCase1252(node->Item(i)->Text()));
-    const std::vector<int> order = SortChildrenOrder(lowered);
+    bool moved = false;
+    const std::vector<int> order = SortChildrenOrder(lowered, &moved);
+    if (!moved)
+        return false;
     std::vector<TTreeNode*> children;
     children.reserve(order.size());
     for (const int k : order)
         children.push_back(node->Item(k));
-    Nodes().Reorder(node, children);
+    nodes.Reorder(node, children);
+    return true;
+}
+
+} // namespace
+
+void TMainForm::SortChildren(TTreeNode* node)
+{
+    // Every move saved the branch's expanded states first and put them back after; the states so
+    // written stay in the notes, and a later search that climbs to an ancestor applies them.
+    if (ReorderChildren(Nodes(), node))
+        SaveExpandedStates(node);
 }
 
 void TMainForm::SortBranch(TTreeNode* node)
 {
     if (!node)
         return;
-    // Pre-order: a note's children are sorted before their own branches are visited.
-    std::vector<TTreeNode*> stack{node};
+    // Pre-order: a note's children are sorted before their own branches are visited. A branch
+    // whose states were saved already (a move above it) needs no second save: moves change no
+    // expanded state.
+    std::vector<std::pair<TTreeNode*, bool>> stack{{node, false}};
     while (!stack.empty()) {
-        TTreeNode* n = stack.back();
+        auto [n, saved] = stack.back();
         stack.pop_back();
-        SortChildren(n);
+        if (ReorderChildren(Nodes(), n) && !saved) {
+            SaveExpandedStates(n);
+            saved = true;
+        }
         for (int i = n->Count() - 1; i >= 0; --i)
             if (n->Item(i)->HasChildren())
-                stack.push_back(n->Item(i));
+                stack.push_back({n->Item(i), saved});
     }
 }
 

@@ -2,6 +2,7 @@
 #include "platform/tree/TMirTreeDelegate.h"
 #include "platform/tree/TTreeModel.h"
 #include <QEvent>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -48,6 +49,7 @@ TMirTree::TMirTree(QWidget* parent) : QTreeView(parent)
     connect(this, &QTreeView::expanded, this, &TMirTree::ExpandedByView);
     connect(this, &QTreeView::collapsed, this, &TMirTree::CollapsedByView);
     KeepSelectionHighlighted();
+    SetIndent(FIndent);
 }
 
 TMirTree::~TMirTree()
@@ -85,6 +87,14 @@ void TMirTree::SetShowButtons(bool show)
         return;
     FShowButtons = show;
     viewport()->update();
+}
+
+void TMirTree::SetIndent(int indent)
+{
+    FIndent = indent;
+    const int drawn = std::max(indent, MinimumIndent);
+    if (indentation() != drawn)
+        setIndentation(drawn);
 }
 
 void TMirTree::mousePressEvent(QMouseEvent* event)

@@ -42,6 +42,11 @@ public:
     // a double click or the keys still expand and collapse.
     bool ShowButtons() const { return FShowButtons; }
     void SetShowButtons(bool show);
+    // The indent of each level as set (the setting); the tree draws with at least MinimumIndent,
+    // so the expand buttons and lines keep room beside every level.
+    int Indent() const { return FIndent; }
+    void SetIndent(int indent);
+    static constexpr int MinimumIndent = 12;
     using QTreeView::edit;
 
     // The node highlighted as the target of a drag (nullptr: none). Cleared when it is deleted.
@@ -95,6 +100,7 @@ private:
     TTreeNode* FDropTarget = nullptr;
     bool FShowLines = true;
     bool FShowButtons = true;
+    int FIndent = 20;
     int FSyncing = 0;                   // > 0 while the view is set from the layer
     bool FEditRequested = false;        // the layer's EditText is opening the editor
     struct TDrawFontEntry {

@@ -16,25 +16,33 @@ bool Reachable(const QRect& window, const QList<QRect>& screens)
 }
 }
 
-QRect PlaceOnScreens(const QRect& wanted, const QList<QRect>& screens, const QRect& primary, const QSize& minimum)
+QRect PlaceOnScreens(const QPoint& position, const QSize& size, const QList<QRect>& screens, const QRect& primary,
+                     const QSize& minimum)
 {
-    QRect r = wanted;
     // Sizes are checked one by one, so a huge or negative value cannot overflow the sums below.
     const auto clampSize = [](int v, int lo, int hi) { return std::max(lo, std::min(v, std::max(lo, hi))); };
-    int maxWidth = primary.isValid() ? primary.width() : wanted.width();
-    int maxHeight = primary.isValid() ? primary.height() : wanted.height();
+    int maxWidth = primary.isValid() ? primary.width() : 0;
+    int maxHeight = primary.isValid() ? primary.height() : 0;
     for (const QRect& s : screens) {
         maxWidth = std::max(maxWidth, s.width());
         maxHeight = std::max(maxHeight, s.height());
     }
-    r.setSize(QSize(clampSize(wanted.width(), minimum.width(), maxWidth),
-                    clampSize(wanted.height(), minimum.height(), maxHeight)));
-    if (!primary.isValid() || screens.isEmpty())
-        return r;
-    const qint64 x = wanted.x(), y = wanted.y();
+    if (maxWidth <= 0 || maxHeight <= 0) {
+        // No screen to go by: only what no window can be is mended.
+        maxWidth = std::max(maxWidth, 100000);
+        maxHeight = std::max(maxHeight, 100000);
+    }
+    QRect r(QPoint(0, 0), QSize(clampSize(size.width(), minimum.width(), maxWidth),
+                                clampSize(size.height(), minimum.height(), maxHeight)));
+    const int x = position.x(), y = position.y();
     const bool inRange = x > -100000 && x < 100000 && y > -100000 && y < 100000;
-    if (inRange && Reachable(QRect(int(x), int(y), r.width(), r.height()), screens)) {
-        r.moveTopLeft(QPoint(int(x), int(y)));
+    if (!primary.isValid() || screens.isEmpty()) {
+        if (inRange)
+            r.moveTopLeft(position);
+        return r;
+    }
+    if (inRange && Reachable(QRect(QPoint(x, y), r.size()), screens)) {
+        r.moveTopLeft(position);
         return r;
     }
     // Off every screen: onto the primary one, cut down to it.
@@ -45,4 +53,10 @@ QRect PlaceOnScreens(const QRect& wanted, const QList<QRect>& screens, const QRe
     if (r.bottom() > primary.bottom())
         r.moveTop(primary.top());
     return r;
+}
+
+int SplitterSideWithin(int stored, int total, int otherMinimum)
+{
+    const int room = std::max(0, total - std::max(0, otherMinimum));
+    return std::clamp(stored, 0, room);
 }

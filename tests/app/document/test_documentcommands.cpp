@@ -203,10 +203,10 @@ private slots:
             QCOMPARE(w.Doc.DocumentName, d + "/named.mt2");
         } else if (start == "mt1") {
             w.Doc.DocumentName = d + "/old.mt1";
-            w.RecentFile[0]->setText(w.Doc.DocumentName);
+            w.SetRecentFilePath(0, w.Doc.DocumentName);
         } else if (start == "badfolder") {
             w.Doc.DocumentName = d + "/missing/x.mt2";
-            w.RecentFile[0]->setText(w.Doc.DocumentName);
+            w.SetRecentFilePath(0, w.Doc.DocumentName);
         }
         w.Doc.Modified = modified;
         f.Idle();
@@ -229,7 +229,7 @@ private slots:
         QVERIFY(f.Dialogs->AllAnswered());
         QCOMPARE(Shown(w.Doc.DocumentName, d), name);
         QCOMPARE(w.Doc.Modified, modifiedAfter);
-        QCOMPARE(Shown(w.RecentFile[0]->text(), d), recent1);
+        QCOMPARE(Shown(w.RecentFilePath(0), d), recent1);
         QCOMPARE(Titles(f.Nodes()), titles);
         QVERIFY(f.Nodes().Selected() == f.Root());
         // A document that is saved or loaded now is a version-2 document on disk.
@@ -354,7 +354,7 @@ private slots:
         for (int i = 7; i >= 0; --i)
             w.AddRecentFile(names[i]);
         f.Idle();
-        QCOMPARE(w.RecentFile[4]->text(), names[4]);
+        QCOMPARE(w.RecentFilePath(4), names[4]);
         w.Doc.Modified = true;
         f.Dialogs->Answer(mrNo);
         w.Control("RecentFile5")->trigger();
@@ -369,7 +369,7 @@ private slots:
         QFile::remove(names[7]);
         w.Doc.Modified = true;
         f.Idle();   // no pruning between the removal and the click: the menu still shows it
-        w.RecentFile[7]->setText(names[7]);
+        w.SetRecentFilePath(7, names[7]);
         f.Dialogs->Calls.clear();
         f.Dialogs->AnswerOk();
         w.Control("RecentFile8")->trigger();
@@ -380,10 +380,35 @@ private slots:
         // The ninth entry opens its file like the others.
         f.Idle();
         w.Doc.Modified = false;
-        w.RecentFile[8]->setText(names[6]);
+        w.SetRecentFilePath(8, names[6]);
         w.Control("RecentFile9")->trigger();
         QCOMPARE(w.Doc.DocumentName, names[6]);
         QVERIFY(f.Dialogs->Failures.isEmpty());
+    }
+
+    // A "&" in a path shows as itself: no letter of the entry is underlined as a mnemonic, and the
+    // entry still opens, and is stored as, the path itself.
+    void RecentFileWithAmpersand()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("Tom & Jerry"));
+        const QString path = dir.filePath("Tom & Jerry/R&D notes.mt2");
+        WriteDocFile(path, {QStringLiteral("Plans")});
+        MainFormFixture f;
+        TMainForm& w = *f.Form;
+        w.AddRecentFile(path);
+        w.AddRecentFile(QStringLiteral("Untitled"));
+        f.Idle();
+        QCOMPARE(w.RecentFilePath(1), path);
+        QAction* entry = w.RecentFile[1];
+        QVERIFY(entry->isVisible());
+        QCOMPARE(QKeySequence::mnemonic(entry->text()), QKeySequence());
+        QCOMPARE(entry->text().replace("&&", "&"), path);
+        w.Control("RecentFile2")->trigger();
+        QCOMPARE(w.Doc.DocumentName, path);
+        QCOMPARE(Titles(f.Nodes()), QStringLiteral("Root|Plans"));
+        w.SaveSettings();
+        QCOMPARE(TRegistry().ReadString("Recent File 1", QString()), path);
     }
 
     // The colours of an opened document show at once, whichever control has the focus and however

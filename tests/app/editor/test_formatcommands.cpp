@@ -135,9 +135,10 @@ private slots:
             MainFormFixture f;
             TMainForm* form = f.Form.get();
             LoadBody(form, QStringLiteral("alpha beta\nsecond line"));
-            form->AllowProtectChange = true;
-            Prepare(form->Note, 0, 5, c.Setup);
-            form->AllowProtectChange = false;
+            {
+                TMainForm::TEditorScope scope(form, TMainForm::TEditorScope::Protect);
+                Prepare(form->Note, 0, 5, c.Setup);
+            }
             form->Doc.Modified = false;
             form->Note->SetSelStart(0);
             form->Note->SetSelLength(5);
@@ -200,7 +201,7 @@ private slots:
         form->Note->SetSelStart(2);
         QTest::keyClicks(form->Note, QStringLiteral("xyz"));
         QCOMPARE(form->Note->toPlainText(), QStringLiteral("alpha beta"));
-        QVERIFY(!form->AllowProtectChange);
+        QVERIFY(!form->ProtectChangeAllowed());
         form->Note->SetSelStart(0);
         form->Note->SetSelLength(5);
         f.Idle();
@@ -555,10 +556,11 @@ private slots:
         QTest::keyClicks(form->Note, QStringLiteral("x"));
         QVERIFY(!form->Doc.Modified);
         form->Searching = false;
-        form->LoadingNote = true;
-        QTest::keyClicks(form->Note, QStringLiteral("y"));
-        QVERIFY(!form->Doc.Modified);
-        form->LoadingNote = false;
+        {
+            TMainForm::TEditorScope scope(form, TMainForm::TEditorScope::Load);
+            QTest::keyClicks(form->Note, QStringLiteral("y"));
+            QVERIFY(!form->Doc.Modified);
+        }
         // An attribute-only change counts.
         form->Note->SetSelStart(0);
         form->Note->SetSelLength(2);

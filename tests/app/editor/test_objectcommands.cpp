@@ -164,9 +164,10 @@ private slots:
         QBuffer buffer;
         buffer.setData(locked);
         buffer.open(QIODevice::ReadOnly);
-        f.Form->AllowProtectChange = true;
-        QVERIFY(note->LoadFromStream(buffer));
-        f.Form->AllowProtectChange = false;
+        {
+            TMainForm::TEditorScope scope(f.Form.get(), TMainForm::TEditorScope::Protect);
+            QVERIFY(note->LoadFromStream(buffer));
+        }
         note->SetSelStart(2);
         f.Dialogs->AnswerFile(dir.filePath("a.png"));
         f.Form->Control("InsertObject")->trigger();

@@ -273,10 +273,11 @@ private slots:
         MainFormFixture fx;
         TRxRichEdit* e = fx.Form->Note;
         e->setPlainText(QStringLiteral("guarded words"));
-        fx.Form->AllowProtectChange = true;
-        e->SelectAll();
-        e->SelAttributes().SetProtected(true);
-        fx.Form->AllowProtectChange = false;
+        {
+            TMainForm::TEditorScope scope(fx.Form.get(), TMainForm::TEditorScope::Protect);
+            e->SelectAll();
+            e->SelAttributes().SetProtected(true);
+        }
 
         // Plain text into a protected selection: the editor refuses it.
         e->SetSelStart(0);
@@ -294,7 +295,7 @@ private slots:
         fx.Dialogs->Answer(mrYes).AnswerFormat(1).AnswerFile(Path(QStringLiteral("p.txt")), 2);
         fx.Form->LoadFromFileClick();
         QCOMPARE(Text(*fx.Form), QStringLiteral("plain"));
-        QVERIFY(!fx.Form->AllowProtectChange);
+        QVERIFY(!fx.Form->ProtectChangeAllowed());
     }
 
     void convertersListedFromTheUsersPlace()
@@ -429,7 +430,7 @@ private slots:
         QCOMPARE(Trace(*fx.Dialogs, Dir.path()).last(), "MessageBox " + message + " [Import Error]");
         QVERIFY2(Text(*fx.Form).startsWith(text), qPrintable(Text(*fx.Form)));
         QVERIFY(!TRtfConverter::InstanceExists());
-        QVERIFY(!fx.Form->AllowProtectChange);
+        QVERIFY(!fx.Form->ProtectChangeAllowed());
         // The next conversion works normally.
         WriteBytes(file, "TESTCONV ok\n{\\rtf1\\ansi fine}");
         fx.Dialogs->Answer(mrYes).AnswerFormat(2)

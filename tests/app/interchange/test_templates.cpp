@@ -189,12 +189,12 @@ private slots:
         Select(w, "p.txt");
         f.Run("ApplyTemplate");
         QCOMPARE(w.Note->toPlainText(), QStringLiteral("locked"));
-        QVERIFY(!w.AllowProtectChange);
+        QVERIFY(!w.ProtectChangeAllowed());
         Select(w, "r.rtf");
         w.Note->SetSelStart(3);
         f.Run("ApplyTemplate");
         QCOMPARE(w.Note->toPlainText(), QStringLiteral("locrichked"));
-        QVERIFY(!w.AllowProtectChange);
+        QVERIFY(!w.ProtectChangeAllowed());
     }
 
     void AFailedTemplateSaysSoAndChangesNothing_data()
@@ -229,7 +229,7 @@ private slots:
         QCOMPARE(f.Shape(), QStringLiteral("A"));
         QCOMPARE(w.Note->toPlainText(), QString());
         QVERIFY(!w.Doc.Modified);
-        QVERIFY(!w.AllowProtectChange);
+        QVERIFY(!w.ProtectChangeAllowed());
     }
 
     void LocateTemplatePath()

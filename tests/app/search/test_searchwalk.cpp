@@ -2,10 +2,15 @@
 // the expanded states and saved selections it leaves, and the scratch body it empties.
 #include "app/search/SearchWalk.h"
 
+#include "platform/richedit/PlainTextCodec.h"
+#include "platform/richedit/RichEditFind.h"
+#include "platform/richedit/rtf/Rtf.h"
+
 #include "document/CNote.h"
 #include "document/TDocument.h"
 #include "platform/tree/TTreeNode.h"
 
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -92,6 +97,84 @@ private slots:
         QVERIFY(bodyHeldHit);   // each hit's body was in the scratch document when it was reported
         QCOMPARE(f.Selected(), QStringLiteral("R"));   // past the last note the walk is back at the top
         QVERIFY(f.Body.isEmpty());                     // no copy of a body outlives the walk
+    }
+
+    // Bodies whose text view rules out the find text are passed unread; the others are searched
+    // as before. Either way each note's hit is the one the editor's find gives on the body read.
+    void TextViewsNeverHideAHit_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<bool>("wholeWord");
+        const QString nbsp(QChar(QChar::Nbsp));
+        QTest::newRow("no-break space in the body") << Rtf("a\\~b") << "a b" << false << false;
+        QTest::newRow("no-break space in the text") << Rtf("a b") << QString("a" + nbsp + "b") << false << false;
+        QTest::newRow("accents fold") << Rtf("\\'c9COLE") << QString::fromUtf8("\xc3\xa9" "cole") << false << false;
+        QTest::newRow("accents kept by match case") << Rtf("\\'c9COLE") << QString::fromUtf8("\xc3\xa9" "cole") << true << false;
+        QTest::newRow("greek folds") << Rtf("\\u931?\\u937?\\u934?") << QString::fromUtf8("\xcf\x83\xcf\x89\xcf\x86") << false << false;
+        QTest::newRow("split by a paragraph") << Rtf("nee\\par dle") << "needle" << false << false;
+        QTest::newRow("split by a line break") << Rtf("nee\\line dle") << "needle" << false << false;
+        QTest::newRow("hidden text") << Rtf("{\\v needle}") << "needle" << false << false;
+        QTest::newRow("link text") << Rtf("{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt needle}}") << "needle" << false << false;
+        QTest::newRow("after an object")
+            << Rtf("{\\object\\objemb{\\*\\objclass P}\\objw9\\objh9{\\*\\objdata 01}}needle") << "needle" << false << false;
+        QTest::newRow("whole word only") << Rtf("needles") << "needle" << false << true;
+        QTest::newRow("plain text body") << QByteArray("plain\r\nthe needle") << "needle" << false << false;
+        QTest::newRow("plain text body, across lines") << QByteArray("nee\r\ndle") << "needle" << false << false;
+        QTest::newRow("not there") << Rtf("haystack") << "needle" << false << false;
+    }
+    void TextViewsNeverHideAHit()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, text);
+        QFETCH(bool, matchCase);
+        QFETCH(bool, wholeWord);
+        // What the editor's find gives on the body as the editor reads it.
+        QTextDocument read;
+        if (rtf::LooksLikeRtf(body))
+            rtf::ReadRtf(body, &read);
+        else
+            QTextCursor(&read).insertText(richedit::DecodePlainText(body));
+        const int want = richedit::FindInDocument(&read, text, 0, -1, matchCase, wholeWord);
+
+        TDocument doc;
+        QTextDocument scratch;
+        TTreeNode* root = doc.Nodes.AddObject(nullptr, QStringLiteral("R"), new CNote);
+        auto* note = new CNote;
+        note->Content = body;
+        doc.Nodes.AddChildObject(root, QStringLiteral("N"), note);
+        doc.Nodes.SetSelected(root);
+        int got = -1;
+        TSearchWalk walk(doc, text, TSearchOptions{matchCase, wholeWord}, &scratch);
+        walk.Run([&](TTreeNode*, int pos) {
+            got = pos;
+            return true;
+        });
+        QCOMPARE(got, want);
+    }
+
+    // A view belongs to the bytes it was read from: a body changed after a search (replaced, or
+    // edited in place) is searched in what it holds now.
+    void ChangedBodiesAreSearchedAsTheyAreNow()
+    {
+        WalkFixture f;
+        const auto find = [&](const QString& text) {
+            f.Doc.Nodes.SetSelected(f.Node["R"]);
+            TTreeNode* hit = nullptr;
+            TSearchWalk walk(f.Doc, text, TSearchOptions{}, &f.Body);
+            walk.Run([&](TTreeNode* node, int) {
+                hit = node;
+                return true;
+            });
+            return hit ? hit->Text() : QString();
+        };
+        QCOMPARE(find("fresh"), QString());   // every view is read now
+        f.Note("A1")->Content = Rtf("fresh here");
+        QCOMPARE(find("fresh"), QStringLiteral("A1"));
+        QCOMPARE(find("stale"), QString());
+        f.Note("A1")->Content.replace("fresh", "stale");   // same length, same record
+        QCOMPARE(find("stale"), QStringLiteral("A1"));
     }
 
     // Ending on a hit: the note is selected and shown, the parents passed on the way down are

@@ -83,12 +83,12 @@ private slots:
                     QVERIFY(file.open(QIODevice::WriteOnly));
                 }
             }
-            f.Form->RecentFile[i]->setText(name);
+            f.Form->SetRecentFilePath(i, name);
         }
         f.Idle();
         QString got;
         for (int i = 0; i < 9; ++i) {
-            const QString t = f.Form->RecentFile[i]->text();
+            const QString t = f.Form->RecentFilePath(i);
             got += t.isEmpty() ? QChar('_') : QFileInfo(t).fileName().at(0);
             QCOMPARE(f.Form->RecentFile[i]->isVisible(), i > 0 && !t.isEmpty());
         }
@@ -115,11 +115,11 @@ private slots:
         QFETCH(QStringList, after);
         MainFormFixture f;
         for (int i = 0; i < 9; ++i)
-            f.Form->RecentFile[i]->setText(before.at(i));
+            f.Form->SetRecentFilePath(i, before.at(i));
         f.Form->AddRecentFile(path);
         QStringList got;
         for (int i = 0; i < 9; ++i)
-            got << f.Form->RecentFile[i]->text();
+            got << f.Form->RecentFilePath(i);
         QCOMPARE(got, after);
     }
 
@@ -151,12 +151,12 @@ private slots:
         bool caps = false, num = false;
         f.Form->LockKeys = [&] { return TLockKeys{caps, num, true}; };
         f.Idle();
-        QCOMPARE(f.Form->StatusCaps->text(), QString());
-        QCOMPARE(f.Form->StatusNum->text(), QStringLiteral("   "));
+        QCOMPARE(f.Form->findChild<QLabel*>(QStringLiteral("StatusCaps"))->text(), QString());
+        QCOMPARE(f.Form->findChild<QLabel*>(QStringLiteral("StatusNum"))->text(), QStringLiteral("   "));
         caps = num = true;
         f.Idle();
-        QCOMPARE(f.Form->StatusCaps->text(), QStringLiteral("CAP"));
-        QCOMPARE(f.Form->StatusNum->text(), QStringLiteral("NUM"));
+        QCOMPARE(f.Form->findChild<QLabel*>(QStringLiteral("StatusCaps"))->text(), QStringLiteral("CAP"));
+        QCOMPARE(f.Form->findChild<QLabel*>(QStringLiteral("StatusNum"))->text(), QStringLiteral("NUM"));
     }
 
     void APassThatChangesNothingTouchesNoWidget()
@@ -282,11 +282,11 @@ private slots:
     void InsertKeySwitchesTheModePanel()
     {
         MainFormFixture f;
-        QCOMPARE(f.Form->StatusInsertMode->text(), QStringLiteral("INS"));
+        QCOMPARE(f.Form->findChild<QLabel*>(QStringLiteral("StatusInsertMode"))->text(), QStringLiteral("INS"));
         QTest::keyClick(f.Form->Note, Qt::Key_Insert);
-        QCOMPARE(f.Form->StatusInsertMode->text(), QStringLiteral("OVR"));
+        QCOMPARE(f.Form->findChild<QLabel*>(QStringLiteral("StatusInsertMode"))->text(), QStringLiteral("OVR"));
         QTest::keyClick(f.Form->Note, Qt::Key_Insert);
-        QCOMPARE(f.Form->StatusInsertMode->text(), QStringLiteral("INS"));
+        QCOMPARE(f.Form->findChild<QLabel*>(QStringLiteral("StatusInsertMode"))->text(), QStringLiteral("INS"));
     }
 
     void IdleWindowStaysAsleep()

@@ -61,7 +61,7 @@ QStringList WindowValues(TMainForm& w)
         return QStringLiteral("%1/%2/%3/%4").arg(v.Name).arg(v.Size).arg(v.Style).arg(v.Color, 0, 16);
     };
     return {b(w.Tree->ShowButtons()), b(w.Tree->rootIsDecorated()), b(w.Tree->ShowLines()),
-            QString::number(w.Tree->indentation()), font(w.Doc.TreeFont), QString::number(w.Doc.TreeColor, 16),
+            QString::number(w.Tree->Indent()), font(w.Doc.TreeFont), QString::number(w.Doc.TreeColor, 16),
             b(w.Note->AutoURLDetect()), b(w.LinksDisabled), b(w.Note->lineWrapMode() != QTextEdit::NoWrap),
             b(w.PrintTitleEnabled), font(w.Doc.NoteFont), QString::number(w.Doc.NoteColor, 16),
             QString::number(w.Timer->Interval() / 60000), b(w.Doc.CompressionEnabled), b(Checked(w, "AutoSwitchToolbar")),
@@ -85,7 +85,7 @@ void SetWindowValues(TMainForm& w)
     w.Tree->SetShowButtons(false);
     w.Tree->setRootIsDecorated(false);
     w.Tree->SetShowLines(false);
-    w.Tree->setIndentation(130);   // past the spin range: shown as it is
+    w.Tree->SetIndent(130);   // past the spin range: shown as it is
     w.Doc.TreeFont = TFontValue{"Courier New", 14, 0, 0x000080};
     w.Doc.TreeColor = 0x00E0F0F0;
     w.Note->SetAutoURLDetect(false);
@@ -261,7 +261,8 @@ private slots:
             d.Indent->SetText(typed);
             d.ShowLines->setChecked(false);
             WaitForPreview(d);
-            QCOMPARE(d.Tree->indentation(), preview);
+            QCOMPARE(d.Tree->Indent(), preview);
+            QCOMPARE(d.Tree->indentation(), std::max(preview, TMirTree::MinimumIndent));
             d.OK->click();
             if (applied < 0) {
                 QCOMPARE(d.result(), int(QDialog::Rejected));
@@ -277,7 +278,7 @@ private slots:
             return c.Kind == "ShowMessage" && c.Text == "Wrong Indent";
         });
         QCOMPARE(wrong, applied < 0);
-        QCOMPARE(f.Form->Tree->indentation(), applied < 0 ? 7 : applied);
+        QCOMPARE(f.Form->Tree->Indent(), applied < 0 ? 7 : applied);
         QVERIFY(!f.Form->Tree->ShowLines());
         QVERIFY(f.Dialogs->Failures.isEmpty());
     }
@@ -368,7 +369,7 @@ private slots:
             QVERIFY(d.Tree->ShowLines());   // not yet
             WaitForPreview(d);
             QVERIFY(!d.Tree->ShowLines());
-            QCOMPARE(d.Tree->indentation(), 31);
+            QCOMPARE(d.Tree->Indent(), 31);
 
             d.TreeDefaultFont->click();
             d.TreeBackColor->click();

@@ -2,6 +2,7 @@
 #include "../MainFormFixture.h"
 
 #include "app/ResourcePaths.h"
+#include "app/shell/SettingsValues.h"
 #include "platform/ui/TTimer.h"
 #include "app/shell/HelpState.h"
 #include "app/bookmarks/BookmarkBar.h"
@@ -13,6 +14,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QtTest>
+#include <limits>
 
 namespace {
 
@@ -139,10 +141,17 @@ private slots:
         QVERIFY(w.Tree->ShowLines());
         QVERIFY(w.Tree->rootIsDecorated());
         QVERIFY(w.Tree->ShowButtons());
-        QCOMPARE(w.Tree->indentation(), 20);
-        // A first start opens the guide document when it is installed, else a new document.
-        const QString guide = ResourcePath("Guide.MT2");
-        QCOMPARE(w.Doc.DocumentName, QFileInfo::exists(guide) ? guide : QStringLiteral("Untitled"));
+        QCOMPARE(w.Tree->Indent(), 20);
+        // A first start opens the guide document, the one entry of a fresh recent-file list.
+        const QString guide = GuidePath();
+        QVERIFY2(QFileInfo(guide).isFile(), qPrintable(guide));
+        QCOMPARE(w.Doc.DocumentName, guide);
+        QCOMPARE(w.RecentFilePath(0), guide);
+        QCOMPARE(w.RecentFilePath(1), QString());
+        QVERIFY(!w.Doc.Modified);
+        QCOMPARE(w.Nodes().GetFirstNode()->Text(), QStringLiteral("Mirtanel 2000 Guide"));
+        QCOMPARE(w.Nodes().Selected(), w.Nodes().GetFirstNode());
+        QVERIFY(w.Note->toPlainText().startsWith(QStringLiteral("Welcome to Mirtanel 2000")));
     }
 
     // Every value is read into the window and written back unchanged at close.
@@ -164,7 +173,7 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.Doc.DocumentName, QStringLiteral("Untitled"));
-        QCOMPARE(w.RecentFile[1]->text(), docs.filePath("doc2.mt2"));
+        QCOMPARE(w.RecentFilePath(1), docs.filePath("doc2.mt2"));
         QCOMPARE(w.pos(), QPoint(31, 42));
         QCOMPARE(w.size(), QSize(712, 433));
         QCOMPARE(w.Splitter1->sizes().value(0), 211);
@@ -173,7 +182,7 @@ private slots:
         QCOMPARE(w.Doc.NoteFont, (TFontValue{"Courier New", 15, fsBold | fsItalic, 0x00123456}));
         QCOMPARE(w.Doc.TreeFont, (TFontValue{"Times New Roman", 9, fsBold | fsItalic, 0x000000FF}));
         QCOMPARE(w.Doc.TreeColor, clBtnFace);
-        QCOMPARE(w.Tree->indentation(), 25);
+        QCOMPARE(w.Tree->Indent(), 25);
         QVERIFY(!w.Tree->ShowLines());
         QVERIFY(!w.Doc.CompressionEnabled);
         QVERIFY(!Checked(w, "EnableDataCompression"));
@@ -204,6 +213,7 @@ private slots:
         QFile ini(TRegistry::Location());
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[General]\n"
+                  "Recent%20File%201=Untitled\n"   // no guide: its fonts would replace the ones read
                   "Form%20Left=far left\n"
                   "Form%20Top=55\n"
                   "View%20ToolBar=maybe\n"
@@ -226,10 +236,72 @@ private slots:
         QCOMPARE(w.Doc.NoteFont.Color, clBlack);
         QCOMPARE(w.Doc.NoteFont.Size, 12);
         QCOMPARE(w.Doc.TreeFont.Color, TColor(255));
-        QCOMPARE(w.Tree->indentation(), 20);
+        QCOMPARE(w.Tree->Indent(), 20);
         QVERIFY(!w.Tree->ShowLines());
         QCOMPARE(w.Doc.TreeFont.Name, QStringLiteral("Courier New"));
         QVERIFY(dialogs->Calls.empty());
+    }
+
+    // Geometry values past what any screen holds: the window fits the screen, the note keeps room
+    // beside the tree, and the tabs beside the group box.
+    void GeometryIsClampedToTheScreen_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("side");   // tree and group panel width
+        const int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+        QTest::newRow("widest") << most << 400 << 180;
+        QTest::newRow("lowest height") << 700 << least << 180;
+        QTest::newRow("both ends") << least << most << most;
+        QTest::newRow("wide sides") << 700 << 400 << 99999999;
+        QTest::newRow("negative sides") << 700 << 400 << least;
+    }
+    void GeometryIsClampedToTheScreen()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, side);
+        SettingsIsolation settings;
+        ScriptedDialogsScope dialogs;
+        {
+            TRegistry reg;
+            reg.WriteInteger("Form Width", width);
+            reg.WriteInteger("Form Height", height);
+            reg.WriteInteger("Tree Width", side);
+            reg.WriteInteger("Group Panel Width", side);
+            QVERIFY(reg.Flush());
+        }
+        TMainForm w(TStartup{});
+        w.ShowTipOnStart = false;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(w.width() >= 200 && w.width() <= screen.width());
+        QVERIFY(w.height() >= 150 && w.height() <= screen.height());
+        for (QSplitter* splitter : {w.Splitter1, w.BookmarkBar.Splitter3}) {
+            const QList<int> sizes = splitter->sizes();
+            QVERIFY(sizes.value(0) >= 0);
+            QVERIFY2(sizes.value(1) >= 150 || sizes.value(0) == 0, qPrintable(QString::number(sizes.value(1))));
+        }
+        QVERIFY(w.Settings.TreeWidth <= w.width() - 150);
+        QVERIFY(w.Settings.GroupPanelWidth <= w.width() - 150);
+    }
+
+    // An indent of 0 is kept as the setting while the tree draws with room for its buttons.
+    void ZeroIndentKeepsTheButtons()
+    {
+        SettingsIsolation settings;
+        ScriptedDialogsScope dialogs;
+        {
+            TRegistry reg;
+            reg.WriteInteger("Tree Indent", 0);
+            QVERIFY(reg.Flush());
+        }
+        TMainForm w(TStartup{});
+        QCOMPARE(w.Tree->Indent(), 0);
+        QCOMPARE(w.Tree->indentation(), TMirTree::MinimumIndent);
+        w.SaveSettings();
+        QCOMPARE(TRegistry().ReadInteger("Tree Indent", -1), 0);
     }
 
     void IntervalBelowAMinuteSwitchesAutoSaveOff()
@@ -257,8 +329,8 @@ private slots:
         ini.close();
         {
             TMainForm w(TStartup{});
-            QCOMPARE(w.Doc.DocumentName, QStringLiteral("Untitled"));
-            QCOMPARE(w.Tree->indentation(), 20);
+            QCOMPARE(w.Doc.DocumentName, GuidePath());   // as at a first start
+            QCOMPARE(w.Tree->Indent(), 20);
             QVERIFY(w.Doc.CompressionEnabled);
         }
         // A folder in the file's place: nothing can be written, and the window still closes.
@@ -295,7 +367,7 @@ private slots:
         }
         TMainForm w(TStartup{});
         QCOMPARE(w.Doc.DocumentName, path);
-        QCOMPARE(w.RecentFile[0]->text(), path);
+        QCOMPARE(w.RecentFilePath(0), path);
         QCOMPARE(w.pos(), QPoint(40, 30));
         QCOMPARE(w.size(), QSize(760, 480));
         QCOMPARE(w.Timer->Interval(), 5 * 60000);
@@ -341,7 +413,7 @@ private slots:
         const QByteArray old = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", blocker.toLocal8Bit());
         TMainForm w(TStartup{});
-        QCOMPARE(w.Tree->indentation(), 33);
+        QCOMPARE(w.Tree->Indent(), 33);
         QCOMPARE(w.Doc.DocumentName, QStringLiteral("Untitled"));
         // The registration runs once the window is painted, and fails quietly.
         w.show();

@@ -1,6 +1,7 @@
 // Start-up, shutdown and the command line.
 #include "../MainFormFixture.h"
 
+#include "app/ResourcePaths.h"
 #include "app/bookmarks/BookmarkBar.h"
 #include "document/PasswordVerifier.h"
 #include "platform/ui/TTimer.h"
@@ -28,6 +29,10 @@ private slots:
         QTest::newRow("hide and a path") << QStringList{"mt", "/hide", "/tmp/a.mt2"} << "/tmp/a.mt2" << true;
         QTest::newRow("hide inside a path") << QStringList{"mt", "/home/u/hide/x.mt2"} << "/home/u/hide/x.mt2" << false;
         QTest::newRow("path with blanks") << QStringList{"mt", "/tmp/my", "notes.mt2"} << "/tmp/my notes.mt2" << false;
+        const QDir here = QDir::current();
+        QTest::newRow("relative path") << QStringList{"mt", "docs/a.mt2"} << here.absoluteFilePath("docs/a.mt2") << false;
+        QTest::newRow("dot segments") << QStringList{"mt", "./docs/../a.mt2"} << here.absoluteFilePath("a.mt2") << false;
+        QTest::newRow("relative with hide") << QStringList{"mt", "/hide", "a.mt2"} << here.absoluteFilePath("a.mt2") << true;
     }
     void CommandLine()
     {
@@ -52,13 +57,17 @@ private slots:
         QCOMPARE(w.Doc.LastNodeID, 1);
         QCOMPARE(f.Nodes().Selected(), f.Root());
         QCOMPARE(w.StatusActivity->text(), QStringLiteral("Ready"));
-        QCOMPARE(w.StatusNoteCount->text(), QStringLiteral("1 Note(s)"));
-        QCOMPARE(w.StatusLine->text(), QStringLiteral("Ln 1"));
-        QCOMPARE(w.StatusColumn->text(), QStringLiteral("Col 1"));
-        QCOMPARE(w.StatusLineCount->text(), QStringLiteral("0 Line(s)"));
-        QCOMPARE(w.RecentFile[0]->text(), QStringLiteral("Untitled"));
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("StatusNoteCount"))->text(), QStringLiteral("1 Note(s)"));
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("StatusLine"))->text(), QStringLiteral("Ln 1"));
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("StatusColumn"))->text(), QStringLiteral("Col 1"));
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("StatusLineCount"))->text(), QStringLiteral("0 Line(s)"));
+        QCOMPARE(w.RecentFilePath(0), QStringLiteral("Untitled"));
         QVERIFY(!w.RecentFile[0]->isVisible());
-        QVERIFY(!w.RecentFiles->isVisible());
+        // The guide document stays at the bottom of the list.
+        QCOMPARE(w.RecentFilePath(1), GuidePath());
+        QVERIFY(w.RecentFile[1]->isVisible());
+        QVERIFY(w.RecentFiles->isVisible());
+        QCOMPARE(w.RecentFilePath(2), QString());
 
         QStringList menus;
         for (QMenu* m : w.TopMenus())
@@ -87,13 +96,14 @@ private slots:
         {
             MainFormFixture f(TStartup{good, false});
             QCOMPARE(f.Form->Doc.DocumentName, good);
-            QCOMPARE(f.Form->RecentFile[0]->text(), good);
+            QCOMPARE(f.Form->RecentFilePath(0), good);
             QCOMPARE(f.Nodes().Count(), 2);
             QVERIFY(!f.Form->Doc.Modified);
             QVERIFY(f.Dialogs->Calls.empty());
         }
         {
             // A damaged file is reported; the window still starts with a document.
+            SettingsIsolation settings;
             ScriptedDialogsScope dialogs;
             dialogs->AnswerOk();
             TMainForm w(TStartup{bad, false});
@@ -104,6 +114,30 @@ private slots:
             QCOMPARE(w.Nodes().GetFirstNode()->Text(), QStringLiteral("My Notes"));
             QVERIFY(!w.Doc.Modified);
         }
+    }
+
+    // A document named relative to the folder the program starts in is known by its whole path:
+    // in the caption and once in the recent files, so a start from elsewhere finds it again.
+    void RelativeCommandLineDocument()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("docs"));
+        const QString path = QDir(dir.path()).absoluteFilePath("docs/a.mt2");
+        {
+            MainFormFixture f;
+            f.Form->Doc.Modified = true;
+            QVERIFY(f.Form->SaveDocument(path));
+        }
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        const TStartup startup = ParseCommandLine({"mt", "docs/a.mt2"});
+        QVERIFY(QDir::setCurrent(before));
+        MainFormFixture f(startup);
+        QCOMPARE(f.Form->Doc.DocumentName, path);
+        QCOMPARE(f.Form->windowTitle(), QStringLiteral("Mirtanel 2000 - [ %1 ]").arg(path));
+        QCOMPARE(f.Form->RecentFilePath(0), path);
+        for (int i = 1; i < 9; ++i)
+            QVERIFY(f.Form->RecentFilePath(i) != path && !f.Form->RecentFilePath(i).endsWith("a.mt2"));
     }
 
     // A wrong password for the command line's file is asked for once: the same file as the most

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -281,6 +282,22 @@ private slots:
         f.Form->Control("MirtanelHomepage1")->trigger();
         QVERIFY(opener.Opened.isEmpty());
         QCOMPARE(f.Dialogs->Calls.back().Text, QStringLiteral("Links of this kind are not opened: javascript:alert(1)"));
+    }
+
+    // The about box shows the program's icon above its name, as the application's icon.
+    void AboutBoxShowsTheProgramIcon()
+    {
+        InitApplication();
+        MainFormFixture f;
+        bool shown = false;
+        f.Dialogs->AnswerForm([&](QDialog& d) {
+            for (const QLabel* label : d.findChildren<QLabel*>())
+                if (!label->pixmap().isNull() && label->pixmap().width() == 48)
+                    shown = true;
+            return int(QDialog::Accepted);
+        });
+        f.Form->AboutClick();
+        QVERIFY(shown);
     }
 
     void HelpWindowHasContentsBackAndForward()

@@ -374,6 +374,20 @@ private slots:
         QCOMPARE(f["B"]->Text(), QStringLiteral("two\nlines"));
         QVERIFY(f.Form->Doc.Modified);
 
+        // What a title cannot hold becomes "?" in the tree as in the file, with the notice the
+        // in-place edit gives.
+        QGuiApplication::clipboard()->setText(QStringLiteral("Caf\u00e9 \u20ac \u4e2d\u6587 \U0001F600"));
+        f.Run("PasteTitle");
+        QCOMPARE(f["B"]->Text(), QStringLiteral("Caf\u00e9 \u20ac ?? ?"));
+        f.Idle();
+        QCOMPARE(f.Form->StatusActivity->text(), QStringLiteral("Characters a title cannot hold became \"?\""));
+        f.Form->Control("CopyTitle")->trigger();
+        f.Idle();
+        QCOMPARE(f.Form->StatusActivity->text(), QStringLiteral("Ready"));
+        f.Run("PasteTitle");
+        f.Idle();
+        QCOMPARE(f.Form->StatusActivity->text(), QStringLiteral("Ready"));   // a title it holds
+
         // No text on the clipboard: an empty title.
         QGuiApplication::clipboard()->clear();
         f.Run("PasteTitle");

@@ -1,5 +1,6 @@
 // The sort commands on a main window: title order, the selection and expanded states kept.
 #include "TreeShapes.h"
+#include "app/search/SearchState.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -83,6 +84,55 @@ private slots:
         QCOMPARE(f.Changing, 0);
         QCOMPARE(f.Form->Note->toPlainText(), QStringLiteral("typed"));
         QVERIFY(f.Form->Doc.Modified);   // also when nothing moved
+    }
+
+    // A sort that moves notes leaves the saved states of the sorted branch as the tree shows
+    // them, as saving them around each move did; a search that starts inside the branch and climbs
+    // out of it applies them, so it keeps the ancestors it climbs through expanded.
+    void SortingWritesSavedStates_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("written");   // notes whose saved state the sort wrote
+        QTest::newRow("one level") << "SortSelectedOneLevel" << "R" << "R,B,x,A,D";
+        QTest::newRow("all levels") << "SortSelectedAllLevels" << "R" << "R,B,x,A,D";
+        QTest::newRow("all in the tree") << "SortAllInTheTree" << "x2" << "R,B,x,A,D";
+        // Nothing moved: nothing written.
+        QTest::newRow("sorted already") << "SortSelectedAllLevels" << "x" << "";
+        // Only the branch whose children moved.
+        QTest::newRow("a lower level") << "SortSelectedAllLevels" << "B" << "B,x";
+        QTest::newRow("another lower level") << "SortSelectedOneLevel1" << "A" << "A,D";
+    }
+    void SortingWritesSavedStates()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, selected);
+        QFETCH(QString, written);
+        TreeShapeFixture f;
+        f.Build("B*(x*(x1,x2),a),A(D*(d),C)");
+        for (const char* n : {"R", "B", "x", "A", "D"})
+            NoteOf(f[n])->WasExpanded = QByteArray(n) == "A";   // each the opposite of the tree
+        f.Nodes().SetSelected(f[selected]);
+        f.Run(command);
+        QStringList got;
+        for (const char* n : {"R", "B", "x", "A", "D"})
+            if (NoteOf(f[n])->WasExpanded == f[n]->Expanded())
+                got << n;
+        QCOMPARE(got.join(','), written);
+    }
+
+    void SearchAfterASortKeepsTheAncestorsOpen()
+    {
+        TreeShapeFixture f;
+        f.Build("b*(b1),a(a1)");
+        f.Nodes().SetSelected(f["R"]);
+        f.Run("SortSelectedOneLevel");
+        QCOMPARE(f.Shape(), QStringLiteral("a(a1),b*(b1)"));
+        // From b1 the search climbs through b and R and finds nothing: both stay open.
+        f.Nodes().SetSelected(f["b1"]);
+        QVERIFY(!f.Form->SearchNotes(QStringLiteral("needle"), f["b1"], {}));
+        QCOMPARE(f.Shape(), QStringLiteral("a(a1),b*(b1)"));
+        QVERIFY(f.Root()->Expanded());
     }
 
     void SavedStatesComeBack()

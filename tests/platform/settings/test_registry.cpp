@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <limits>
 
 namespace {
 
@@ -235,26 +236,54 @@ private slots:
 
     void Placement_data()
     {
-        QTest::addColumn<QRect>("wanted");
+        QTest::addColumn<QPoint>("position");
+        QTest::addColumn<QSize>("size");
         QTest::addColumn<QRect>("placed");
+        const int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
         // Two screens side by side; the primary on the left, its task bar at the bottom.
-        QTest::newRow("on the primary") << QRect(10, 10, 700, 500) << QRect(10, 10, 700, 500);
-        QTest::newRow("on the second") << QRect(1500, 100, 600, 400) << QRect(1500, 100, 600, 400);
-        QTest::newRow("half off the edge") << QRect(-300, 50, 600, 400) << QRect(-300, 50, 600, 400);
-        QTest::newRow("far left") << QRect(-5000, 50, 600, 400) << QRect(10, 10, 600, 400);
-        QTest::newRow("below every screen") << QRect(100, 3000, 600, 400) << QRect(10, 10, 600, 400);
-        QTest::newRow("title above the top") << QRect(100, -400, 600, 500) << QRect(10, 10, 600, 500);
-        QTest::newRow("too large") << QRect(0, 0, 9000, 9000) << QRect(0, 0, 1280, 984);
-        QTest::newRow("too small") << QRect(20, 20, 0, -5) << QRect(20, 20, 200, 150);
-        QTest::newRow("absurd position") << QRect(2147480000, 2147480000, 600, 400) << QRect(10, 10, 600, 400);
+        QTest::newRow("on the primary") << QPoint(10, 10) << QSize(700, 500) << QRect(10, 10, 700, 500);
+        QTest::newRow("on the second") << QPoint(1500, 100) << QSize(600, 400) << QRect(1500, 100, 600, 400);
+        QTest::newRow("half off the edge") << QPoint(-300, 50) << QSize(600, 400) << QRect(-300, 50, 600, 400);
+        QTest::newRow("far left") << QPoint(-5000, 50) << QSize(600, 400) << QRect(10, 10, 600, 400);
+        QTest::newRow("below every screen") << QPoint(100, 3000) << QSize(600, 400) << QRect(10, 10, 600, 400);
+        QTest::newRow("title above the top") << QPoint(100, -400) << QSize(600, 500) << QRect(10, 10, 600, 500);
+        QTest::newRow("too large") << QPoint(0, 0) << QSize(9000, 9000) << QRect(0, 0, 1280, 984);
+        QTest::newRow("too small") << QPoint(20, 20) << QSize(0, -5) << QRect(20, 20, 200, 150);
+        QTest::newRow("absurd position") << QPoint(2147480000, 2147480000) << QSize(600, 400) << QRect(10, 10, 600, 400);
+        // Values at the ends of the integer range: no sum of them is ever made.
+        QTest::newRow("widest") << QPoint(10, 10) << QSize(most, 500) << QRect(10, 10, 1280, 500);
+        QTest::newRow("lowest height") << QPoint(10, 10) << QSize(700, least) << QRect(10, 10, 700, 150);
+        QTest::newRow("all at the ends") << QPoint(least, most) << QSize(most, least) << QRect(0, 10, 1280, 150);
+        QTest::newRow("all at the top") << QPoint(most, most) << QSize(most, most) << QRect(0, 0, 1280, 984);
     }
     void Placement()
     {
-        QFETCH(QRect, wanted);
+        QFETCH(QPoint, position);
+        QFETCH(QSize, size);
         QFETCH(QRect, placed);
         const QRect primary(0, 0, 1280, 984);
         const QList<QRect> screens{primary, QRect(1280, 0, 1024, 768)};
-        QCOMPARE(PlaceOnScreens(wanted, screens, primary), placed);
+        QCOMPARE(PlaceOnScreens(position, size, screens, primary), placed);
+    }
+
+    void SplitterSide_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("side");
+        QTest::newRow("as stored") << 180 << 1000 << 180;
+        QTest::newRow("the other side keeps its least") << 99999999 << 1000 << 850;
+        QTest::newRow("just fits") << 850 << 1000 << 850;
+        QTest::newRow("negative") << -40 << 1000 << 0;
+        QTest::newRow("lowest int") << std::numeric_limits<int>::min() << 1000 << 0;
+        QTest::newRow("a window smaller than the least") << 100 << 120 << 0;
+    }
+    void SplitterSide()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, total);
+        QFETCH(int, side);
+        QCOMPARE(SplitterSideWithin(stored, total, 150), side);
     }
 
 private:

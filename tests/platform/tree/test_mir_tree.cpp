@@ -85,6 +85,7 @@ private slots:
     void layerSelectionShows();
     void userSelection();
     void expansionBothWays();
+    void branchIndicatorClick_data();
     void branchIndicatorClick();
     void movesKeepViewState();
     void randomOperationsKeepViewInStep();
@@ -230,11 +231,26 @@ void TestMirTree::expansionBothWays()
     QCOMPARE(CheckView(*f.Tree), QString());
 }
 
+void TestMirTree::branchIndicatorClick_data()
+{
+    QTest::addColumn<int>("indent");
+    QTest::newRow("default") << 20;
+    // An indent below the buttons' size still leaves them room: they show and take clicks.
+    QTest::newRow("zero") << 0;
+    QTest::newRow("one") << 1;
+    QTest::newRow("wide") << 60;
+}
+
 void TestMirTree::branchIndicatorClick()
 {
+    QFETCH(int, indent);
     ViewFixture f("R*(A(A1),B)");
+    f.Tree->SetIndent(indent);
+    QCOMPARE(f.Tree->Indent(), indent);
+    QCOMPARE(f.Tree->indentation(), std::max(indent, TMirTree::MinimumIndent));
     f.Log.clear();
     const QRect rect = f.Tree->visualRect(f.Index("A"));
+    QVERIFY(rect.left() >= 2 * TMirTree::MinimumIndent);   // the root's column and A's own
     const QPoint indicator(rect.left() - f.Tree->indentation() / 2, rect.center().y());
     QTest::mouseClick(f.Tree->viewport(), Qt::LeftButton, {}, indicator);
     QVERIFY(f["A"]->Expanded());

@@ -58,6 +58,10 @@ struct ReadResult {
 // Replaces the whole document with the RTF, clears its undo history and its modified flag. Plain text
 // that is not RTF is rejected (Ok false, document cleared).
 ReadResult ReadRtf(const QByteArray& data, QTextDocument* doc);
+// The characters of the document ReadRtf would build, without building it: each paragraph break
+// as U+2029 and each object as U+FFFC, so its length is the document's text length. Empty for
+// input that is not RTF. Safe to run on any thread.
+QString ReadRtfText(const QByteArray& data);
 // Inserts the RTF at the cursor, replacing its selection (selection-mode loading, paste), as one undo
 // step; the cursor ends after the inserted text. The last inserted paragraph joins the one it lands in.
 ReadResult InsertRtf(const QByteArray& data, QTextCursor& cursor);

@@ -256,6 +256,11 @@ public:
     {
         HostBlockFormat = whole ? QTextBlockFormat() : cursor.blockFormat();
     }
+    // Text only: the characters of the whole document go to text, and no document is built.
+    Reader(const QByteArray& data, QTextCursor& none, QString& text)
+        : Data(data), Tok(data), Cur(none), Whole(true), TextOut(&text)
+    {
+    }
 
     ReadResult Run();
 
@@ -301,6 +306,7 @@ private:
     Tokenizer Tok;
     QTextCursor& Cur;
     bool Whole;
+    QString* TextOut = nullptr;   // text-only reading: no formats, no pictures decoded
     ReadResult Result;
     bool Stop = false;
     bool Closed = false; // the document's group was closed
@@ -386,7 +392,7 @@ void Reader::AfterPop(const State& popped)
         S.P.PnStart = popped.P.PnStart;
     }
     if (popped.D == Dest::Pict && S.D != Dest::Pict) {
-        const QImage image = DecodePicture(Pict);
+        const QImage image = TextOut ? QImage() : DecodePicture(Pict);
         if (!Cap.HavePict) {
             Cap.Image = image;
             Cap.PictSize = PictureSizePoints(Pict, image);
@@ -506,7 +512,10 @@ void Reader::FlushText()
         }
     }
     EnsureParagraph();
-    Cur.insertText(Text, FormatFor(TextProps));
+    if (TextOut)
+        *TextOut += Text;
+    else
+        Cur.insertText(Text, FormatFor(TextProps));
     FreshBlock = false;
     Text.resize(0); // keeps the buffer for the next run
 }
@@ -515,6 +524,10 @@ void Reader::EnsureParagraph()
 {
     if (!PendingPar) return;
     PendingPar = false;
+    if (TextOut) {
+        *TextOut += QChar(QChar::ParagraphSeparator);
+        return;
+    }
     Cur.insertBlock(HostBlockFormat);
     // A block added at the end of a whole document is empty and has no format of its own until set.
     FreshBlock = Whole;
@@ -619,6 +632,7 @@ void Reader::ApplyList(const ParaProps& p)
 
 void Reader::FinishParagraph(bool last)
 {
+    if (TextOut) return;
     // Paragraph words belong to the paragraph they end; the last one of an insertion keeps the host's.
     if (!last || Whole) {
         // Most paragraphs keep the format they were opened with; setting it again costs a document change.
@@ -697,6 +711,12 @@ void Reader::FlushPendingObject()
     if (!Pending) return;
     FlushText();
     EnsureParagraph();
+    if (TextOut) {
+        Pending.reset();
+        *TextOut += QChar(QChar::ObjectReplacementCharacter);
+        FreshBlock = false;
+        return;
+    }
     QTextCharFormat f = FormatFor(Pending->Props);
     f.setObjectType(ObjectTextFormat);
     f.setProperty(PropObjectRtf, Pending->Bytes);
@@ -1193,6 +1213,16 @@ ReadResult ReadRtf(const QByteArray& data, QTextDocument* doc)
     doc->setUndoRedoEnabled(undo);
     doc->setModified(false);
     return result;
+}
+
+QString ReadRtfText(const QByteArray& data)
+{
+    QString text;
+    if (!LooksLikeRtf(data)) return text;
+    QTextCursor none;
+    Reader reader(data, none, text);
+    reader.Run();
+    return text;
 }
 
 ReadResult InsertRtf(const QByteArray& data, QTextCursor& cursor)

@@ -145,6 +145,43 @@ private slots:
             QCOMPARE(QString::fromUtf8(got[i]), QString::fromUtf8(want[i]));
         QCOMPARE(got.size(), want.size());
     }
+
+    // The text-only reading gives exactly the characters of the document the full reading
+    // builds (a search that trusts it must never miss what the document holds).
+    void TextOnlyReadingMatchesTheDocument_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        for (const char* name : {"oldcontrol", "wordprocessor", "mixed"})
+            QTest::newRow(name) << testsupport::ReadData(QStringLiteral("platform/richedit/rtf/data/%1.rtf").arg(name));
+        const struct { const char* Name; const char* Rtf; } cases[] = {
+            {"trailing par", "{\\rtf1\\ansi one\\par two\\par}"},
+            {"empty paragraphs", "{\\rtf1\\ansi \\par\\par x\\par\\par}"},
+            {"line break, tab, no-break space", "{\\rtf1\\ansi a\\line b\\tab c\\~d}"},
+            {"unicode and code pages", "{\\rtf1\\ansi\\uc1 \\u233?t\\'e9 \\u-3913?\\u-8448?}"},
+            {"hidden text", "{\\rtf1\\ansi shown {\\v hidden} shown}"},
+            {"link", "{\\rtf1\\ansi {\\field{\\*\\fldinst HYPERLINK \"http://x.org\"}{\\fldrslt the link}} after}"},
+            {"object and picture",
+             "{\\rtf1\\ansi a{\\object\\objemb{\\*\\objclass Paint}\\objw20\\objh20{\\*\\objdata 0102}}"
+             "b{\\pict\\pngblip\\picw1\\pich1 00}c\\par}"},
+            {"list", "{\\rtf1\\ansi {\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec}\\fi-200\\li200 item\\par}"},
+            {"line ends and controls in text", "{\\rtf1\\ansi a\\u13?b\\u8233?c\\u-1072?d}"},
+            {"truncated", "{\\rtf1\\ansi cut \\b off"},
+        };
+        for (const auto& c : cases)
+            QTest::newRow(c.Name) << QByteArray(c.Rtf);
+    }
+    void TextOnlyReadingMatchesTheDocument()
+    {
+        QFETCH(QByteArray, data);
+        QTextDocument doc;
+        rtf::ReadRtf(data, &doc);
+        QStringList blocks;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+            blocks << b.text();
+        const QString text = rtf::ReadRtfText(data);
+        QCOMPARE(text, blocks.join(QChar(QChar::ParagraphSeparator)));
+        QCOMPARE(int(text.size()), doc.characterCount() - 1);
+    }
 };
 
 QTEST_MAIN(TestRtfDump)

@@ -1,0 +1,170 @@
+#include "document/BodyCodec.h"
+
+#include "document/TZlib.h"
+
+#include <QRunnable>
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <zlib.h>
+
+namespace {
+
+// Below this many bytes in all, handing the work to other threads costs more than it saves.
+constexpr qint64 kParallelWeight = 256 * 1024;
+
+} // namespace
+
+int DeflateBody(QByteArrayView body, int level, QByteArray& packed)
+{
+    z_stream zs{};
+    int result = deflateInit2(&zs, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
+    if (result != Z_OK)
+        return result;
+    const uLong bound = deflateBound(&zs, uLong(body.size()));
+    packed.resize(qsizetype(bound));
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
+    zs.avail_in = uInt(body.size());
+    zs.next_out = reinterpret_cast<Bytef*>(packed.data());
+    zs.avail_out = uInt(packed.size());
+    result = deflate(&zs, Z_FINISH);
+    const qsizetype written = qsizetype(zs.total_out);
+    deflateEnd(&zs);
+    if (result != Z_STREAM_END) {
+        packed.clear();
+        return result == Z_OK ? Z_BUF_ERROR : result;
+    }
+    packed.resize(written);
+    packed.squeeze();
+    return Z_OK;
+}
+
+namespace {
+
+// Each thread keeps one inflate state from body to body: making and freeing one (about 40 KiB)
+// per body costs more than a small body's inflate.
+struct TInflater {
+    z_stream Stream{};
+    bool Ready = false;
+    ~TInflater()
+    {
+        if (Ready)
+            inflateEnd(&Stream);
+    }
+    z_stream* Get()
+    {
+        if (Ready)
+            return inflateReset(&Stream) == Z_OK ? &Stream : nullptr;
+        Stream = z_stream{};
+        Ready = inflateInit(&Stream) == Z_OK;
+        return Ready ? &Stream : nullptr;
+    }
+};
+
+} // namespace
+
+int InflateBody(QByteArrayView packed, qint64 maxOutput, QByteArray& body, std::atomic<qint64>* shared,
+                qint64 sharedLimit)
+{
+    thread_local TInflater inflater;
+    z_stream* zsp = inflater.Get();
+    if (!zsp)
+        return Z_MEM_ERROR;
+    z_stream& zs = *zsp;
+    int result = Z_OK;
+    // One byte beyond the limit tells a body of exactly maxOutput bytes from a larger one.
+    const qint64 cap = maxOutput + 1;
+    // A body's memory is what inflate touched of its first guess, so the guess follows the
+    // packing ratio of the thread's last body (bodies of a document pack alike), a little over.
+    thread_local double ratio = 4.0;
+    qint64 room = std::min<qint64>(cap, qint64(double(packed.size()) * ratio * 1.02) + 256);
+    // Reserved, not just resized: a resize rounds the allocation up to a power of two.
+    body.resize(0);
+    body.reserve(qsizetype(room));
+    body.resize(qsizetype(room));
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    zs.avail_in = uInt(packed.size());
+    qint64 counted = 0;   // bytes added to shared so far
+    for (;;) {
+        const qint64 done = qint64(zs.total_out);
+        if (done > maxOutput) {
+            result = TZlib::ResultOutputLimit;
+            break;
+        }
+        if (done == room) {
+            room = std::min<qint64>(cap, room + std::max<qint64>(4096, room / 4));
+            body.reserve(qsizetype(room));
+            body.resize(qsizetype(room));
+        }
+        zs.next_out = reinterpret_cast<Bytef*>(body.data()) + done;
+        zs.avail_out = uInt(std::min<qint64>(room - done, 1 << 30));
+        result = inflate(&zs, Z_NO_FLUSH);
+        if (shared) {
+            const qint64 grown = qint64(zs.total_out) - counted;
+            counted += grown;
+            if (shared->fetch_add(grown) + grown > sharedLimit) {
+                result = TZlib::ResultOutputLimit;
+                break;
+            }
+        }
+        if (result == Z_STREAM_END) {
+            result = qint64(zs.total_out) > maxOutput ? TZlib::ResultOutputLimit : Z_OK;
+            break;
+        }
+        if (result != Z_OK)
+            break;
+        if (zs.avail_in == 0 && zs.avail_out != 0) {
+            result = Z_DATA_ERROR;   // the input ends before the stream does
+            break;
+        }
+    }
+    const qsizetype size = qsizetype(zs.total_out);
+    if (result != Z_OK) {
+        body.clear();
+        return result;
+    }
+    if (packed.size() > 0)
+        ratio = std::clamp(double(size) / double(packed.size()), 1.0, 64.0);
+    body.resize(size);
+    // Shrinking gives the tail back in place; a body's memory is then its size.
+    if (body.capacity() - size > 64)
+        body.squeeze();
+    return Z_OK;
+}
+
+void RunBodyJobs(int count, qint64 weight, const std::function<void(int)>& job, const std::function<void()>& pump)
+{
+    if (count <= 0)
+        return;
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int workers = std::min(count, std::max(1, pool->maxThreadCount()));
+    if (count == 1 || weight < kParallelWeight || workers < 2) {
+        for (int i = 0; i < count; ++i)
+            job(i);
+        return;
+    }
+    std::atomic<int> next{0};
+    QSemaphore finished;
+    auto work = [&] {
+        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+            job(i);
+        finished.release();
+    };
+    for (int w = 0; w < workers; ++w)
+        pool->start(work);
+    if (!pump) {
+        finished.acquire(workers);
+        return;
+    }
+    // The pump may throw; the workers still use this frame, so wait for them first.
+    while (!finished.tryAcquire(workers, 10)) {
+        try {
+            pump();
+        } catch (...) {
+            next.store(count);
+            finished.acquire(workers);
+            throw;
+        }
+    }
+}
