@@ -470,6 +470,10 @@ void TMainForm::RunCommand(TCommandHandler handler, QAction* sender)
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    if (!FClosing && StopConverterToClose()) {
+        event->ignore();
+        return;
+    }
     if (Busy() || FClosing) {
         event->ignore();
         return;

@@ -560,6 +560,9 @@ private:
     int ChooseConverterFile(bool import, QString& fileName);
     void MarkNoteLoaded();
     std::uintptr_t ConverterOwner() const;
+    // Closing while a converter runs asks it to stop; the window closes (with the usual
+    // question) once the command has ended. False when no converter runs.
+    bool StopConverterToClose();
     bool IsWindowShortcut(const QKeySequence& keys) const;
 
     // The status panels the refresh keeps (their object names are the same).

@@ -11,11 +11,16 @@
 #include "platform/ui/Dialogs.h"
 #include "app/interchange/NoteInterchange.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QWindow>
+#include <utility>
 #include <memory>
 
 namespace {
@@ -85,7 +90,67 @@ public:
 private:
     TMainForm& FForm;
 };
+
+// Closes the window once no command runs any more (the one that ran the converter may still
+// show a message).
+void CloseWhenIdle(QPointer<TMainForm> form)
+{
+    if (!form)
+        return;
+    if (form->Busy()) {
+        QTimer::singleShot(50, form, [form] { CloseWhenIdle(form); });
+        return;
+    }
+    form->close();
+}
+
+// While a converter converts, Escape in the window asks it to stop; the converter hears it on its
+// next callback, which a converter waiting on another program makes every tenth of a second.
+class TConverterRun : public QObject {
+public:
+    TConverterRun(TMainForm& form, TNoteInterchange& state, TRtfConverter& converter)
+        : FForm(form), FState(state), FConverter(converter)
+    {
+        FState.Running = &converter;
+        qApp->installEventFilter(this);
+    }
+    ~TConverterRun() override
+    {
+        qApp->removeEventFilter(this);
+        FState.Running = nullptr;
+        if (std::exchange(FState.CloseWhenStopped, false))
+            QTimer::singleShot(0, &FForm, [form = QPointer<TMainForm>(&FForm)] { CloseWhenIdle(form); });
+    }
+    TConverterRun(const TConverterRun&) = delete;
+    TConverterRun& operator=(const TConverterRun&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != &FForm)
+            return false;
+        FConverter.RequestStop();
+        return true;
+    }
+
+private:
+    TMainForm& FForm;
+    TNoteInterchange& FState;
+    TRtfConverter& FConverter;
+};
 } // namespace
+
+bool TMainForm::StopConverterToClose()
+{
+    if (!Interchange.Running)
+        return false;
+    Interchange.CloseWhenStopped = true;
+    Interchange.Running->RequestStop();
+    return true;
+}
 
 void TMainForm::FocusNote()
 {
@@ -261,6 +326,7 @@ bool TMainForm::LoadNoteThroughConverter()
         {
             TEditorScope protect(this, TEditorScope::Protect);
             try {
+                TConverterRun run(*this, Interchange, *converter);
                 code = converter->ForeignToRtf(*Note, fileName, QString());
             } catch (...) {
                 if (converter->ReachedEditor() && !selection)
@@ -270,8 +336,10 @@ bool TMainForm::LoadNoteThroughConverter()
         }
         if (converter->ReachedEditor() && !selection)
             MarkNoteLoaded();
+        // Stopped by the user: the note is as it was, and nothing more to say.
+        const bool stopped = converter->Stopped();
         converter.reset();
-        if (code != 0)
+        if (code != 0 && !stopped)
             Dialogs().MessageBox(QStringLiteral("Conversion failed (") + CodeText(code) + QLatin1Char(')'),
                                  QStringLiteral("Import Error"), mbOK, mrOk, miError);
     } catch (...) {
@@ -332,9 +400,14 @@ bool TMainForm::SaveNoteThroughConverter()
     try {
         converter = std::make_unique<TRtfConverter>(ConverterOwner(), list.Paths.at(i));
         converter->OnPump = [this] { PumpEvents(); };
-        const int code = converter->RtfToForeign(*Note, fileName, list.ClassNames.at(i));
+        int code = 0;
+        {
+            TConverterRun run(*this, Interchange, *converter);
+            code = converter->RtfToForeign(*Note, fileName, list.ClassNames.at(i));
+        }
+        const bool stopped = converter->Stopped();
         converter.reset();
-        if (code != 0)
+        if (code != 0 && !stopped)
             Dialogs().MessageBox(QStringLiteral("Conversion failed (") + CodeText(code) + QLatin1Char(')'),
                                  QStringLiteral("Export Error"), mbOK, mrOk, miError);
     } catch (...) {

@@ -8,11 +8,15 @@
 #include <memory>
 #include <vector>
 
+class TRtfConverter;
+
 struct TNoteInterchange {
     std::unique_ptr<TRtfConverterList> ImportConverters;
     std::unique_ptr<TRtfConverterList> ExportConverters;
     TFileDialogRequest OpenDialog;
     TFileDialogRequest SaveDialog;
+    TRtfConverter* Running = nullptr;   // the converter of the conversion under way
+    bool CloseWhenStopped = false;      // the window was closed meanwhile
 };
 
 // The built-in formats of the note's file dialogs; index 1 rich text, 2 plain text, 3 any file

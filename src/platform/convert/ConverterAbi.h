@@ -45,7 +45,8 @@ typedef struct mt_conv_transfer {
  * A converter that waits on something slow (another program, say) should call its callback every
  * tenth of a second or so meanwhile: the output callback with a count of 0, or the input callback
  * again after it has answered 0 (it answers 0 again). The program uses these calls to keep its
- * window painted; a negative answer means the converter should stop and return that code. */
+ * window painted; a negative answer means the converter should stop and return that code
+ * (MT_CONV_ERR_STOPPED when the user asked the program to stop the conversion). */
 typedef int32_t (*mt_conv_callback)(int32_t count, int32_t percent);
 
 /* Results. 0 is success for a conversion; IsFormatCorrect32 answers MT_CONV_FORMAT_OK when the
@@ -55,6 +56,7 @@ typedef int32_t (*mt_conv_callback)(int32_t count, int32_t percent);
 #define MT_CONV_ERR_READ (-4)        /* the program could not read the RTF to export */
 #define MT_CONV_ERR_MEMORY (-8)      /* no memory, or the program could not take the RTF */
 #define MT_CONV_ERR_NO_EXPORT (-14)  /* the library cannot export at all */
+#define MT_CONV_ERR_STOPPED (-16)    /* the user stopped the conversion */
 /* Codes of the converters this program ships (others choose their own). */
 #define MT_CONV_ERR_OPEN_INPUT (-1)
 #define MT_CONV_ERR_WRONG_FORMAT (-5)

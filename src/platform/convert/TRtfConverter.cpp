@@ -41,6 +41,8 @@ qsizetype gTransferReadPos = 0;
 // frames, so it waits here until the converter has returned.
 const std::function<void()>* gPump = nullptr;
 std::exception_ptr gPumpFailure;
+// Set by RequestStop during a conversion; every later callback tells the converter to stop.
+bool gStopRequested = false;
 
 // Lets the program breathe on every callback; false once the pump has failed.
 bool Breathe()
@@ -85,6 +87,8 @@ int32_t ForeignToRtfCallback(int32_t count, int32_t)
 {
     if (!Breathe())
         return MT_CONV_ERR_MEMORY;
+    if (gStopRequested)
+        return MT_CONV_ERR_STOPPED;
     try {
         if (!gTransferBuffer || !gTransferStream || !gTransferBuffer->Data)
             return MT_CONV_ERR_MEMORY;
@@ -102,6 +106,8 @@ int32_t RtfToForeignCallback(int32_t, int32_t)
 {
     if (!Breathe())
         return MT_CONV_ERR_READ;
+    if (gStopRequested)
+        return MT_CONV_ERR_STOPPED;
     try {
         if (!gTransferBuffer || !gTransferStream || !gTransferBuffer->Data)
             return MT_CONV_ERR_MEMORY;
@@ -138,11 +144,16 @@ public:
         gTransferReadPos = 0;
         gPump = FPump;
         gPumpFailure = nullptr;
+        gStopRequested = false;
+        FOpen = true;
         return true;
     }
     ~TTransferScope() { Close(); }
     void Close()
     {
+        if (FOpen)
+            gStopRequested = false;
+        FOpen = false;
         gTransferBuffer = nullptr;
         gTransferStream = nullptr;
         gTransferReadPos = 0;
@@ -160,6 +171,7 @@ public:
 
 private:
     const std::function<void()>* FPump = nullptr;
+    bool FOpen = false;
     std::unique_ptr<unsigned char[]> FBlock;
     mt_conv_transfer FTransfer{nullptr, 0};
     QByteArray FStream;
@@ -241,6 +253,12 @@ void TRtfConverter::UnloadConverterLibrary()
 
 bool TRtfConverter::CanExport() const { return gEntry.RtfToForeign32 != nullptr; }
 
+void TRtfConverter::RequestStop()
+{
+    if (gTransferBuffer)
+        gStopRequested = true;
+}
+
 QString TRtfConverter::IsFormatCorrect(const QString& fileName)
 {
     TTextBlock file, cls;
@@ -261,6 +279,7 @@ QString TRtfConverter::IsFormatCorrect(const QString& fileName)
 int TRtfConverter::ForeignToRtf(TRxRichEdit& editor, const QString& fileName, const QString& className)
 {
     FReachedEditor = false;
+    FStopped = false;
     TTransferScope transfer(OnPump);
     TTextBlock file, cls, subset;
     if (!transfer.Open() || !file.Make(QFile::encodeName(fileName)) || !cls.Make(className.toUtf8()) ||
@@ -269,8 +288,12 @@ int TRtfConverter::ForeignToRtf(TRxRichEdit& editor, const QString& fileName, co
     const int code = int16_t(gEntry.ForeignToRtf32(&file.Text, nullptr, transfer.Transfer(), &cls.Text,
                                                    &subset.Text, &ForeignToRtfCallback));
     QByteArray rtf = std::move(transfer.Stream());
+    FStopped = gStopRequested;
     transfer.Close();
     TTransferScope::RethrowPumpFailure();
+    // Stopped by the user: what came so far is not wanted.
+    if (FStopped)
+        return code == MT_CONV_OK ? MT_CONV_ERR_STOPPED : code;
     // A failed conversion that delivered nothing leaves the editor as it was.
     if (code != MT_CONV_OK && rtf.isEmpty())
         return code;
@@ -286,6 +309,7 @@ int TRtfConverter::ForeignToRtf(TRxRichEdit& editor, const QString& fileName, co
 
 int TRtfConverter::RtfToForeign(TRxRichEdit& editor, const QString& fileName, const QString& className)
 {
+    FStopped = false;
     if (!gEntry.RtfToForeign32)
         return MT_CONV_ERR_NO_EXPORT;
     QByteArray rtf;
@@ -303,6 +327,7 @@ int TRtfConverter::RtfToForeign(TRxRichEdit& editor, const QString& fileName, co
         return MT_CONV_ERR_MEMORY;
     const int code =
         int16_t(gEntry.RtfToForeign32(&file.Text, nullptr, transfer.Transfer(), &cls.Text, &RtfToForeignCallback));
+    FStopped = gStopRequested;
     transfer.Close();
     TTransferScope::RethrowPumpFailure();
     return code;

@@ -52,6 +52,13 @@ public:
     // Whether the last ForeignToRtf streamed anything into the editor.
     bool ReachedEditor() const { return FReachedEditor; }
 
+    // Asks the running conversion to stop (from OnPump, say, on the user's Escape): the
+    // converter is told so on its next callback and returns MT_CONV_ERR_STOPPED; an import then
+    // leaves the editor as it was. Nothing happens when no conversion runs.
+    void RequestStop();
+    // Whether the last conversion ended because a stop was asked for.
+    bool Stopped() const { return FStopped; }
+
     // Called on every callback of a conversion, also the converter's calls while it waits on
     // something slow, so the program can process pending events. What it throws stops the
     // converter and is raised again once the converter has returned.
@@ -63,4 +70,5 @@ private:
 
     void* LibraryHandle = nullptr;
     bool FReachedEditor = false;
+    bool FStopped = false;
 };

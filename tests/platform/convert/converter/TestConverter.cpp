@@ -4,17 +4,23 @@
 //          fail (nothing delivered, code -3), notext (IsFormatCorrect32 answers -6, no text),
 //          overrun (hands the output callback more bytes than the block holds),
 //          wait (first calls the output callback WaitCalls times with no bytes, as a converter
-//          does while another program works, stopping at a non-zero answer; then as ok).
+//          does while another program works, stopping at a non-zero answer; then as ok),
+//          hang (delivers half, then waits as a converter whose program never ends: the output
+//          callback with no bytes every 10 ms until it answers non-zero, which it returns, or
+//          until HangMs have passed: -22).
 // Anything else is not in its format (-5, with a text). Exports write "class=", "calls=" and
 // "first=" lines and then the RTF; the class "FailExport" fails with -7 and writes nothing; the
 // class "Wait" calls the input callback WaitCalls times more after its 0 and writes "after=" with
-// the sum of those answers (or returns the first negative one).
+// the sum of those answers (or returns the first negative one); the class "Hang" waits after its 0
+// as the import's hang mode does, and writes nothing.
 // Built in variants: TESTCONV_MINIMAL (only the required entry points), TESTCONV_INIT_FAILS,
 // TESTCONV_NO_REQUIRED (no ForeignToRtf32).
 #include "platform/convert/ConverterAbi.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <cstring>
 #include <string>
 
@@ -31,6 +37,21 @@ __attribute__((visibility("default"))) uintptr_t TestConverterOwner = 0;
 namespace {
 
 constexpr int WaitCalls = 5;
+constexpr int HangMs = 20000;
+
+// Calls the callback with nothing to hand over every 10 ms, as a converter waiting on a program
+// that never ends; its first non-zero answer, or -22 after HangMs.
+int16_t Hang(mt_conv_callback callback)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(HangMs);
+    while (std::chrono::steady_clock::now() < until) {
+        const int32_t r = callback(0, 0);
+        if (r != 0)
+            return int16_t(r);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return MT_CONV_ERR_TOOL_TIMEOUT;
+}
 
 bool ReadFile(const char* path, std::string& out)
 {
@@ -111,6 +132,10 @@ EXPORT int16_t ForeignToRtf32(const mt_conv_text* fileName, void*, mt_conv_trans
     }
     if (mode == "overrun")
         return int16_t(output(buffer->Capacity + 1, 0));
+    if (mode == "hang") {
+        const int16_t r = Deliver(payload, payload.size() / 2, buffer, output);
+        return r != 0 ? r : Hang(output);
+    }
     if (mode == "wait") {
         for (int i = 0; i < WaitCalls; ++i) {
             const int32_t r = output(0, 0);
@@ -143,6 +168,8 @@ EXPORT int16_t RtfToForeign32(const mt_conv_text* fileName, void*, mt_conv_trans
             break;
         rtf.append(reinterpret_cast<const char*>(buffer->Data), size_t(n));
     }
+    if (std::strcmp(className->Data, "Hang") == 0)
+        return Hang(input);
     const bool wait = std::strcmp(className->Data, "Wait") == 0;
     int32_t after = 0;
     for (int i = 0; wait && i < WaitCalls; ++i) {
