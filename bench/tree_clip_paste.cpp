@@ -10,7 +10,7 @@
 #include "app/TMainForm.h"
 #include "document/BranchRecord.h"
 #include "document/CNote.h"
-#include "document/TZlib.h"
+#include "document/TDocument.h"
 #include "document/TreeClipboardFile.h"
 #include "platform/tree/TMirTree.h"
 #include "platform/tree/TTreeNode.h"
@@ -91,21 +91,17 @@ int main(int argc, char** argv)
     QApplication::processEvents();
 
     auto bareRead = [&]() -> double {
-        TTreeNodes bare;
-        bare.OnDeletion = [](TTreeNode* n) { delete NoteOf(n); };
-        TZlib zlib;
-        TBranchContext ctx;
-        ctx.Nodes = &bare;
-        ctx.Compressor = &zlib;
-        ctx.TreeFont = form.Doc.TreeFont;
+        TDocument bare;
+        bare.TreeFont = form.Doc.TreeFont;
+        TBranchContext ctx = bare.BranchContext();
         QElapsedTimer t;
         t.start();
         auto file = OpenTreeClipboard(form.TreeClipFile);
         while (file && file->pos() < file->size() - 1)
             ReadBranch(*file, nullptr, bmAddChild, 2, ctx);
         const double s = Seconds(t);
-        if (bare.Count() != notes)
-            std::fprintf(stderr, "bare read gave %d notes\n", bare.Count());
+        if (bare.Nodes.Count() != notes)
+            std::fprintf(stderr, "bare read gave %d notes\n", bare.Nodes.Count());
         return s;
     };
     auto paste = [&]() -> double {

@@ -3,7 +3,7 @@
 #include "document/BranchRecord.h"
 #include "document/CNote.h"
 #include "document/StorageError.h"
-#include "document/TZlib.h"
+#include "document/TDocument.h"
 
 #include <QBuffer>
 
@@ -16,13 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const int live = CNote::LiveCount();
     {
-        TTreeNodes nodes;
-        nodes.OnDeletion = [](TTreeNode* n) { delete NoteOf(n); };
-        TZlib zlib;
-        TBranchContext ctx;
-        ctx.Nodes = &nodes;
-        ctx.Compressor = &zlib;
-        ctx.MaxBodySize = 1 << 20;  // keeps each run small; the limit itself is what is tested
+        TDocument doc;
+        doc.MaxBodySize = 1 << 20;  // keeps each run small; the limit itself is what is tested
+        TTreeNodes& nodes = doc.Nodes;
+        TBranchContext ctx = doc.BranchContext();
         auto* rootNote = new CNote;
         TTreeNode* root = nodes.AddObject(nullptr, QStringLiteral("root"), rootNote);
         auto* childNote = new CNote;
@@ -49,15 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         w.close();
         w.open(QIODevice::ReadOnly);
-        TTreeNodes again;
-        again.OnDeletion = [](TTreeNode* n) { delete NoteOf(n); };
-        ctx.Nodes = &again;
+        TDocument again;
+        again.MaxBodySize = doc.MaxBodySize;
+        TBranchContext againCtx = again.BranchContext();
         try {
-            ReadBranch(w, nullptr, bmAddChild, 2, ctx);
+            ReadBranch(w, nullptr, bmAddChild, 2, againCtx);
         } catch (const EStorageError&) {
             __builtin_trap();
         }
-        if (again.Count() != nodes.Count())
+        if (again.Nodes.Count() != nodes.Count())
             __builtin_trap();
     }
     if (CNote::LiveCount() != live)

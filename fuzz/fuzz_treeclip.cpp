@@ -2,7 +2,7 @@
 // anchor (the first byte picks): a refused clip leaves the tree as it was; an accepted one adds
 // exactly its notes; no record leaks either way.
 #include "document/CNote.h"
-#include "document/TZlib.h"
+#include "document/TDocument.h"
 #include "document/TreeClip.h"
 
 #include <QBuffer>
@@ -16,16 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const int live = CNote::LiveCount();
     {
-        TTreeNodes nodes;
-        nodes.OnDeletion = [](TTreeNode* n) { delete NoteOf(n); };
+        TDocument doc;
+        doc.MaxBodySize = 1 << 20;  // keeps each run small; the limit itself is what is tested
+        doc.MaxDepth = 64;
+        TTreeNodes& nodes = doc.Nodes;
         TTreeNode* root = nodes.AddObject(nullptr, QStringLiteral("root"), new CNote);
         TTreeNode* anchor = nodes.AddChildObject(root, QStringLiteral("anchor"), new CNote);
         nodes.AddChildObject(root, QStringLiteral("next"), new CNote);
-        TZlib zlib;
-        TBranchContext ctx;
-        ctx.Compressor = &zlib;
-        ctx.MaxBodySize = 1 << 20;  // keeps each run small; the limit itself is what is tested
-        ctx.MaxDepth = 64;
+        const TBranchContext ctx = doc.BranchContext();
         static const int modes[] = {bmAdd, bmAddChild, bmInsert};
         const int mode = modes[data[0] % 3];
         QBuffer buffer;

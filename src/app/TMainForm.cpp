@@ -103,10 +103,10 @@ struct TMainForm::TParts {
 
 TMainForm::TMainForm(const TStartup& startup, QWidget* parent)
     : QMainWindow(parent), FParts(std::make_unique<TParts>()), Tree(new TMirTree), BookmarkBar(FParts->BookmarkBar),
-      Notice(FParts->Notice), Doc(*Tree->Items()), Settings(FParts->Settings), Tray(FParts->Tray), Help(FParts->Help),
-      Printing(FParts->Printing), TitleBar(FParts->TitleBar), Drag(FParts->Drag), Search(FParts->Search),
-      Templates(FParts->Templates), Interchange(FParts->Interchange), EditControls(FParts->EditControls),
-      Links(FParts->Links), Startup(startup)
+      Doc(*Tree->Items()), Settings(FParts->Settings), Tray(FParts->Tray), Help(FParts->Help),
+      TitleBar(FParts->TitleBar), Drag(FParts->Drag), Search(FParts->Search), Templates(FParts->Templates),
+      Interchange(FParts->Interchange), EditControls(FParts->EditControls), Links(FParts->Links),
+      Notice(FParts->Notice), Printing(FParts->Printing), Startup(startup)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(AppTitle);
@@ -203,6 +203,7 @@ void TMainForm::BuildLayout()
     back->setContentsMargins(2, 2, 2, 2);
 
     Splitter1 = new QSplitter(Qt::Horizontal, BackPanel);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
     TreeGroup = new TCaptionGroupBox(QStringLiteral("Tree"), Splitter1);
     TreeGroup->setObjectName(QStringLiteral("TreeGroup"));
     auto* treeLayout = new QVBoxLayout(TreeGroup);

@@ -97,21 +97,9 @@ public:
     // ---- Components (named as the layout names them) --------------------------------------
     TMirTree* Tree = nullptr;
     TRxRichEdit* Note = nullptr;
-    QWidget* BackPanel = nullptr;
-    TCaptionGroupBox* TreeGroup = nullptr;
-    TCaptionGroupBox* NoteGroup = nullptr;
-    QSplitter* Splitter1 = nullptr;
-    QWidget* BookmarkPanel = nullptr;
-    QToolBar* ToolBar = nullptr;
-    QToolBar* TreeBar = nullptr;
-    QToolBar* EditBar = nullptr;
-    QMenu* TreePopup = nullptr;
-    QMenu* NotePopup = nullptr;
-    std::array<QLabel*, 9> StatusPanels{};
-    QLabel* StatusActivity = nullptr;
+    QToolBar* EditBar = nullptr;             // the edit bar's boxes are made on it
+    QLabel* StatusActivity = nullptr;         // the first status panel (a search walk reads it)
     TTimer* Timer = nullptr;                 // the auto-save timer
-    std::array<QAction*, 9> RecentFile{};   // RecentFile1 .. RecentFile9 (index 0 = RecentFile1)
-    QAction* RecentFiles = nullptr;          // the separator before them
     TBookmarkBar& BookmarkBar;                // the bookmark bar's widgets (inside BookmarkPanel)
 
     // A control by its layout name ("AddAfter", "AddAfter1", "AddAfter2"); nullptr when absent.
@@ -121,15 +109,11 @@ public:
 
     // Writes an activity text into the first status panel and shows it at once.
     void SetActivity(const QString& text);
-    // Shows text in the first status panel until the next command or for a few seconds.
-    void ShowNotice(const QString& text);
-    TStatusNotice& Notice;
 
     // ---- Document state --------------------------------------------------------------------
     // The open document, over the tree's items (so declared after Tree).
     TDocument Doc;
     QString TreeClipFile;
-    QString DocumentOpenFilter, DocumentSaveFilter, TreeClipFilter;
     CNote* CreatedNote = nullptr;
 
     // Guard flags.
@@ -312,7 +296,6 @@ public:
     void UpdateHelpCommands();      // the endpoints' commands follow their settings
 
     // ---- Printing (app/editor/Print.cpp) --------------------------------------------------------
-    TPrinting& Printing;
     void PrintNoteClick();
     void PrintNoteWithChildrenClick();
     // Prints node's note and every note below it in pre-order through printSelected (called with
@@ -565,7 +548,26 @@ private:
     bool StopConverterToClose();
     bool IsWindowShortcut(const QKeySequence& keys) const;
 
+    // Shows text in the first status panel until the next command or for a few seconds.
+    void ShowNotice(const QString& text);
+    TStatusNotice& Notice;
+    TPrinting& Printing;
+    QMenu* NotePopup = nullptr;
+    QString DocumentOpenFilter, DocumentSaveFilter, TreeClipFilter;
+
+    // The window's parts only its own handlers reach (tests find them by object name).
+    QWidget* BackPanel = nullptr;
+    TCaptionGroupBox* TreeGroup = nullptr;
+    TCaptionGroupBox* NoteGroup = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QWidget* BookmarkPanel = nullptr;
+    QToolBar* ToolBar = nullptr;
+    QToolBar* TreeBar = nullptr;
+    QMenu* TreePopup = nullptr;
+    std::array<QAction*, 9> RecentFile{};   // RecentFile1 .. RecentFile9 (index 0 = RecentFile1)
+    QAction* RecentFiles = nullptr;          // the separator before them
     // The status panels the refresh keeps (their object names are the same).
+    std::array<QLabel*, 9> StatusPanels{};
     QLabel* StatusNoteCount = nullptr;
     QLabel* StatusLine = nullptr;
     QLabel* StatusColumn = nullptr;

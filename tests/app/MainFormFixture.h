@@ -33,6 +33,16 @@ struct SettingsIsolation {
     }
 };
 
+// A part of the window by its object name; a missing one ends the run, naming it.
+template <class T>
+T* Child(const QObject& window, const char* name)
+{
+    T* child = window.findChild<T*>(QString::fromLatin1(name));
+    if (!child)
+        qFatal("the window has no %s named %s", T::staticMetaObject.className(), name);
+    return child;
+}
+
 struct MainFormFixture {
     SettingsIsolation Settings;
     ScriptedDialogsScope Dialogs;

@@ -24,14 +24,14 @@ bool TMainForm::ImportTreeClip(const QString& path, TTreeNode* anchor, int mode)
 
 namespace {
 
-void Import(TMainForm& f, int mode)
+void Import(TMainForm& f, const QString& filter, int mode)
 {
     TTreeNode* selected = f.Nodes().Selected();
     if (!selected || (mode != bmAddChild && !selected->Parent()))
         return;
     TFileDialogRequest r;
     r.Title = QStringLiteral("Import From File");
-    r.Filter = f.TreeClipFilter;
+    r.Filter = filter;
     r.FilterIndex = 1;
     r.FileName = QStringLiteral("*.MC2");
     r.DefaultExt = QStringLiteral("MC2");
@@ -60,14 +60,14 @@ void Import(TMainForm& f, int mode)
     f.FocusTree();
 }
 
-void Export(TMainForm& f, bool children)
+void Export(TMainForm& f, const QString& filter, bool children)
 {
     TTreeNode* selected = f.Nodes().Selected();
     if (!selected || (children && !selected->HasChildren()))
         return;
     TFileDialogRequest r;
     r.Title = QStringLiteral("Export To File");
-    r.Filter = f.TreeClipFilter;
+    r.Filter = filter;
     r.FilterIndex = 1;
     r.FileName = QStringLiteral("*.MC2");
     r.InitialDir = f.TemplateDir;
@@ -110,12 +110,12 @@ void Export(TMainForm& f, bool children)
 
 } // namespace
 
-void TMainForm::ImportAfterClick() { Import(*this, bmAdd); }
+void TMainForm::ImportAfterClick() { Import(*this, TreeClipFilter, bmAdd); }
 
-void TMainForm::ImportAsChildrenClick() { Import(*this, bmAddChild); }
+void TMainForm::ImportAsChildrenClick() { Import(*this, TreeClipFilter, bmAddChild); }
 
-void TMainForm::ImportBeforeClick() { Import(*this, bmInsert); }
+void TMainForm::ImportBeforeClick() { Import(*this, TreeClipFilter, bmInsert); }
 
-void TMainForm::ExportSelectedClick() { Export(*this, false); }
+void TMainForm::ExportSelectedClick() { Export(*this, TreeClipFilter, false); }
 
-void TMainForm::ExportChildrenClick() { Export(*this, true); }
+void TMainForm::ExportChildrenClick() { Export(*this, TreeClipFilter, true); }

@@ -311,10 +311,10 @@ private slots:
         // Busy mode and "Ready" again on the next pass.
         f.Run(QStringLiteral("CopySelected"));
         QCOMPARE(f.Form->StatusActivity->text(), QStringLiteral("Copying notes..."));
-        QVERIFY(!f.Form->TreeBar->isEnabled());
+        QVERIFY(!Child<QToolBar>(*f.Form, "TreeBar")->isEnabled());
         f.Idle();
         QCOMPARE(f.Form->StatusActivity->text(), QStringLiteral("Ready"));
-        QVERIFY(f.Form->TreeBar->isEnabled());
+        QVERIFY(Child<QToolBar>(*f.Form, "TreeBar")->isEnabled());
     }
 
     void PrivateFolderAndFile()

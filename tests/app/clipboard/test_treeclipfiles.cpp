@@ -218,7 +218,7 @@ private slots:
         f.Dialogs->AnswerFile(QString());
         f.Run(QStringLiteral("ImportAsChildren"));
         QVERIFY(!f.Form->Doc.Modified);
-        QVERIFY(f.Form->TreeBar->isEnabled());
+        QVERIFY(Child<QToolBar>(*f.Form, "TreeBar")->isEnabled());
         QVERIFY(!f.Nodes().Updating());
         // A file of one byte holds no record, yet the import counts as a change.
         f.Dialogs->AnswerFile(path);

@@ -237,8 +237,10 @@ private slots:
             QVERIFY2(ReadBytes(w.Doc.DocumentName).startsWith(DocumentMagic()), qPrintable(name));
         if (start == "mt1" && name == "old.mt2")
             QCOMPARE(ReadBytes(d + "/old.mt1"), QByteArray("version one bytes"));
-        for (QAction* entry : w.RecentFile)   // a file that failed to open is not remembered
-            QVERIFY(!entry->text().endsWith("bad.mt2") && !entry->text().endsWith("locked.mt2"));
+        for (int i = 1; i <= 9; ++i) {   // a file that failed to open is not remembered
+            const QString entry = w.RecentFilePath(i - 1);
+            QVERIFY(!entry.endsWith("bad.mt2") && !entry.endsWith("locked.mt2"));
+        }
         f.Idle();
         QCOMPARE(w.StatusActivity->text(), QStringLiteral("Ready"));
     }
@@ -361,8 +363,8 @@ private slots:
         QCOMPARE(w.Doc.DocumentName, names[4]);
         QCOMPARE(Titles(f.Nodes()), QStringLiteral("Root|R5"));
         QStringList got;
-        for (QAction* a : w.RecentFile)
-            got << a->text();
+        for (int i = 1; i <= 9; ++i)
+            got << w.RecentFilePath(i - 1);
         QCOMPARE(got, (QStringList{names[4], names[0], names[1], names[2], names[3], names[5], names[6], names[7], ""}));
 
         // A gone file: the message only, before any question, and nothing changes.
@@ -400,7 +402,7 @@ private slots:
         w.AddRecentFile(QStringLiteral("Untitled"));
         f.Idle();
         QCOMPARE(w.RecentFilePath(1), path);
-        QAction* entry = w.RecentFile[1];
+        QAction* entry = w.Control(QStringLiteral("RecentFile2"));
         QVERIFY(entry->isVisible());
         QCOMPARE(QKeySequence::mnemonic(entry->text()), QKeySequence());
         QCOMPARE(entry->text().replace("&&", "&"), path);

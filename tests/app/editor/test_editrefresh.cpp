@@ -174,9 +174,9 @@ private slots:
         for (const char* name : {"SelectAll", "SelectAll1", "EditCut", "EditCut1", "EditCut2", "EditCopy",
                                  "EditCopy1", "EditCopy2", "EditPaste", "EditPaste1", "EditPaste2", "Undo", "Redo"})
             QVERIFY2(!enabled(name), name);
-        QCOMPARE(form->findChild<QLabel*>(QStringLiteral("StatusLine"))->text(), QStringLiteral("Ln 1"));
-        QCOMPARE(form->findChild<QLabel*>(QStringLiteral("StatusColumn"))->text(), QStringLiteral("Col 1"));
-        QCOMPARE(form->findChild<QLabel*>(QStringLiteral("StatusLineCount"))->text(), QStringLiteral("0 Line(s)"));
+        QCOMPARE(Child<QLabel>(*form, "StatusLine")->text(), QStringLiteral("Ln 1"));
+        QCOMPARE(Child<QLabel>(*form, "StatusColumn")->text(), QStringLiteral("Col 1"));
+        QCOMPARE(Child<QLabel>(*form, "StatusLineCount")->text(), QStringLiteral("0 Line(s)"));
 
         LoadBody(form, QStringLiteral("alpha\nbeta"));
         f.Idle();
@@ -189,9 +189,9 @@ private slots:
         for (const char* name : {"EditCut", "EditCut1", "EditCut2", "EditCopy", "EditCopy1", "EditCopy2",
                                  "EditPaste", "EditPaste1", "EditPaste2"})
             QVERIFY2(enabled(name), name);
-        QCOMPARE(form->findChild<QLabel*>(QStringLiteral("StatusLine"))->text(), QStringLiteral("Ln 2"));
-        QCOMPARE(form->findChild<QLabel*>(QStringLiteral("StatusColumn"))->text(), QStringLiteral("Col 3"));
-        QCOMPARE(form->findChild<QLabel*>(QStringLiteral("StatusLineCount"))->text(), QStringLiteral("2 Line(s)"));
+        QCOMPARE(Child<QLabel>(*form, "StatusLine")->text(), QStringLiteral("Ln 2"));
+        QCOMPARE(Child<QLabel>(*form, "StatusColumn")->text(), QStringLiteral("Col 3"));
+        QCOMPARE(Child<QLabel>(*form, "StatusLineCount")->text(), QStringLiteral("2 Line(s)"));
     }
 
     // The edit bar's controls are laid out in their order, each tool button with an icon of

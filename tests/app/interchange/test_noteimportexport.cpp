@@ -368,7 +368,7 @@ private slots:
         bool ran = false, disabled = false;
         auto probe = [&] {
             ran = true;
-            disabled = !fx.Form->BackPanel->isEnabled() && !fx.Form->ToolBar->isEnabled();
+            disabled = !Child<QWidget>(*fx.Form, "BackPanel")->isEnabled() && !Child<QToolBar>(*fx.Form, "ToolBar")->isEnabled();
         };
         // Posted before the command, so only a pump inside it can deliver it.
         QTimer::singleShot(0, fx.Form.get(), probe);
@@ -377,8 +377,8 @@ private slots:
         QVERIFY(ran);
         QVERIFY(disabled);
         QCOMPARE(Text(*fx.Form), QStringLiteral("Rich bold text|Second"));
-        QVERIFY(fx.Form->BackPanel->isEnabled());
-        QVERIFY(fx.Form->ToolBar->isEnabled());
+        QVERIFY(Child<QWidget>(*fx.Form, "BackPanel")->isEnabled());
+        QVERIFY(Child<QToolBar>(*fx.Form, "ToolBar")->isEnabled());
         QCOMPARE(QApplication::focusWidget(), fx.Form->Note);
 
         const TRtfConverterList& out = *fx.Form->Interchange.ExportConverters;
@@ -393,7 +393,7 @@ private slots:
         QVERIFY(ran);
         QVERIFY(disabled);
         QVERIFY(ReadBytes(target).contains("Rich"));
-        QVERIFY(fx.Form->BackPanel->isEnabled());
+        QVERIFY(Child<QWidget>(*fx.Form, "BackPanel")->isEnabled());
         QVERIFY(fx.Dialogs->AllAnswered());
     }
 

@@ -90,10 +90,10 @@ private slots:
         for (int i = 0; i < 9; ++i) {
             const QString t = f.Form->RecentFilePath(i);
             got += t.isEmpty() ? QChar('_') : QFileInfo(t).fileName().at(0);
-            QCOMPARE(f.Form->RecentFile[i]->isVisible(), i > 0 && !t.isEmpty());
+            QCOMPARE(f.Form->Control(QStringLiteral("RecentFile%1").arg(i + 1))->isVisible(), i > 0 && !t.isEmpty());
         }
         QCOMPARE(got, expected);
-        QCOMPARE(f.Form->RecentFiles->isVisible(), expected.at(1) != '_');
+        QCOMPARE(f.Form->Control(QStringLiteral("RecentFiles"))->isVisible(), expected.at(1) != '_');
     }
 
     void AddRecentFileTable_data()
@@ -132,14 +132,14 @@ private slots:
             w.DisableUserInterface();
             w.SetActivity("Loading file...");
             f.Idle();     // a pass inside the command's own modal window
-            QVERIFY(!w.ToolBar->isEnabled());
-            QVERIFY(!w.BackPanel->isEnabled());
+            QVERIFY(!Child<QToolBar>(w, "ToolBar")->isEnabled());
+            QVERIFY(!Child<QWidget>(w, "BackPanel")->isEnabled());
             for (QMenu* m : w.TopMenus())
                 QVERIFY(!m->menuAction()->isEnabled());
             QCOMPARE(w.StatusActivity->text(), QStringLiteral("Loading file..."));
         }
         f.Idle();
-        QVERIFY(w.ToolBar->isEnabled() && w.TreeBar->isEnabled() && w.EditBar->isEnabled() && w.BackPanel->isEnabled());
+        QVERIFY(Child<QToolBar>(w, "ToolBar")->isEnabled() && Child<QToolBar>(w, "TreeBar")->isEnabled() && w.EditBar->isEnabled() && Child<QWidget>(w, "BackPanel")->isEnabled());
         for (QMenu* m : w.TopMenus())
             QVERIFY(m->menuAction()->isEnabled());
         QCOMPARE(w.StatusActivity->text(), QStringLiteral("Ready"));
@@ -151,12 +151,12 @@ private slots:
         bool caps = false, num = false;
         f.Form->LockKeys = [&] { return TLockKeys{caps, num, true}; };
         f.Idle();
-        QCOMPARE(f.Form->findChild<QLabel*>(QStringLiteral("StatusCaps"))->text(), QString());
-        QCOMPARE(f.Form->findChild<QLabel*>(QStringLiteral("StatusNum"))->text(), QStringLiteral("   "));
+        QCOMPARE(Child<QLabel>(*f.Form, "StatusCaps")->text(), QString());
+        QCOMPARE(Child<QLabel>(*f.Form, "StatusNum")->text(), QStringLiteral("   "));
         caps = num = true;
         f.Idle();
-        QCOMPARE(f.Form->findChild<QLabel*>(QStringLiteral("StatusCaps"))->text(), QStringLiteral("CAP"));
-        QCOMPARE(f.Form->findChild<QLabel*>(QStringLiteral("StatusNum"))->text(), QStringLiteral("NUM"));
+        QCOMPARE(Child<QLabel>(*f.Form, "StatusCaps")->text(), QStringLiteral("CAP"));
+        QCOMPARE(Child<QLabel>(*f.Form, "StatusNum")->text(), QStringLiteral("NUM"));
     }
 
     void APassThatChangesNothingTouchesNoWidget()
@@ -230,12 +230,12 @@ private slots:
         };
         f.Form->Tree->setFocus();
         f.Idle();
-        QVERIFY(blueInCaption(f.Form->TreeGroup));
-        QVERIFY(!blueInCaption(f.Form->NoteGroup));
+        QVERIFY(blueInCaption(Child<QGroupBox>(*f.Form, "TreeGroup")));
+        QVERIFY(!blueInCaption(Child<QGroupBox>(*f.Form, "NoteGroup")));
         f.Form->Note->setFocus();
         f.Idle();
-        QVERIFY(!blueInCaption(f.Form->TreeGroup));
-        QVERIFY(blueInCaption(f.Form->NoteGroup));
+        QVERIFY(!blueInCaption(Child<QGroupBox>(*f.Form, "TreeGroup")));
+        QVERIFY(blueInCaption(Child<QGroupBox>(*f.Form, "NoteGroup")));
     }
 
     void CloseIsRefusedWhileACommandRuns()
@@ -262,6 +262,8 @@ private slots:
     {
         MainFormFixture f;
         const int widths[9] = {150, 80, 50, 55, 70, 30, 30, 35, 100};
+        const char* names[9] = {"StatusActivity", "StatusNoteCount", "StatusLine", "StatusColumn", "StatusLineCount",
+                                "StatusInsertMode", "StatusCaps", "StatusNum", "StatusFixedText"};
         f.Form->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Form.get()));
         f.Idle();
@@ -269,7 +271,7 @@ private slots:
         QApplication::processEvents();
         int right = -1;
         for (int i = 0; i < 9; ++i) {
-            QLabel* panel = f.Form->StatusPanels[size_t(i)];
+            QLabel* panel = Child<QLabel>(*f.Form, names[i]);
             const QRect r = panel->geometry();
             QVERIFY2(r.width() >= widths[i], qPrintable(panel->objectName()));
             QVERIFY2(r.left() > right, qPrintable(panel->objectName()));
@@ -282,11 +284,11 @@ private slots:
     void InsertKeySwitchesTheModePanel()
     {
         MainFormFixture f;
-        QCOMPARE(f.Form->findChild<QLabel*>(QStringLiteral("StatusInsertMode"))->text(), QStringLiteral("INS"));
+        QCOMPARE(Child<QLabel>(*f.Form, "StatusInsertMode")->text(), QStringLiteral("INS"));
         QTest::keyClick(f.Form->Note, Qt::Key_Insert);
-        QCOMPARE(f.Form->findChild<QLabel*>(QStringLiteral("StatusInsertMode"))->text(), QStringLiteral("OVR"));
+        QCOMPARE(Child<QLabel>(*f.Form, "StatusInsertMode")->text(), QStringLiteral("OVR"));
         QTest::keyClick(f.Form->Note, Qt::Key_Insert);
-        QCOMPARE(f.Form->findChild<QLabel*>(QStringLiteral("StatusInsertMode"))->text(), QStringLiteral("INS"));
+        QCOMPARE(Child<QLabel>(*f.Form, "StatusInsertMode")->text(), QStringLiteral("INS"));
     }
 
     void IdleWindowStaysAsleep()

@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(w.pos(), QPoint(10, 10));
         QCOMPARE(w.size(), QSize(screen.width() - 20, screen.height() - 50).boundedTo(
                                QGuiApplication::primaryScreen()->availableGeometry().size()));
-        QCOMPARE(w.Splitter1->sizes().value(0), 180);
+        QCOMPARE(Child<QSplitter>(w, "Splitter1")->sizes().value(0), 180);
         // The group box is as wide as the default, or as its list and captioned buttons need.
         QCOMPARE(w.BookmarkBar.Splitter3->sizes().value(0), std::max(180, w.BookmarkBar.GroupPanel->minimumWidth()));
         for (const char* name : {"ViewToolBar", "ViewEditBar", "ViewStatusBar", "ViewBookmarkBar", "AutoSwitchToolbar",
@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(w.RecentFilePath(1), docs.filePath("doc2.mt2"));
         QCOMPARE(w.pos(), QPoint(31, 42));
         QCOMPARE(w.size(), QSize(712, 433));
-        QCOMPARE(w.Splitter1->sizes().value(0), 211);
+        QCOMPARE(Child<QSplitter>(w, "Splitter1")->sizes().value(0), 211);
         QCOMPARE(w.Timer->Interval(), 180000);
         QCOMPARE(w.Help.TipIndex, 7);   // the next tip after the stored one
         QCOMPARE(w.Doc.NoteFont, (TFontValue{"Courier New", 15, fsBold | fsItalic, 0x00123456}));
@@ -280,7 +280,7 @@ private slots:
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY(w.width() >= 200 && w.width() <= screen.width());
         QVERIFY(w.height() >= 150 && w.height() <= screen.height());
-        for (QSplitter* splitter : {w.Splitter1, w.BookmarkBar.Splitter3}) {
+        for (QSplitter* splitter : {Child<QSplitter>(w, "Splitter1"), w.BookmarkBar.Splitter3}) {
             const QList<int> sizes = splitter->sizes();
             QVERIFY(sizes.value(0) >= 0);
             QVERIFY2(sizes.value(1) >= 150 || sizes.value(0) == 0, qPrintable(QString::number(sizes.value(1))));

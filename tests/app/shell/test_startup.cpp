@@ -57,16 +57,16 @@ private slots:
         QCOMPARE(w.Doc.LastNodeID, 1);
         QCOMPARE(f.Nodes().Selected(), f.Root());
         QCOMPARE(w.StatusActivity->text(), QStringLiteral("Ready"));
-        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("StatusNoteCount"))->text(), QStringLiteral("1 Note(s)"));
-        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("StatusLine"))->text(), QStringLiteral("Ln 1"));
-        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("StatusColumn"))->text(), QStringLiteral("Col 1"));
-        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("StatusLineCount"))->text(), QStringLiteral("0 Line(s)"));
+        QCOMPARE(Child<QLabel>(w, "StatusNoteCount")->text(), QStringLiteral("1 Note(s)"));
+        QCOMPARE(Child<QLabel>(w, "StatusLine")->text(), QStringLiteral("Ln 1"));
+        QCOMPARE(Child<QLabel>(w, "StatusColumn")->text(), QStringLiteral("Col 1"));
+        QCOMPARE(Child<QLabel>(w, "StatusLineCount")->text(), QStringLiteral("0 Line(s)"));
         QCOMPARE(w.RecentFilePath(0), QStringLiteral("Untitled"));
-        QVERIFY(!w.RecentFile[0]->isVisible());
+        QVERIFY(!w.Control(QStringLiteral("RecentFile1"))->isVisible());
         // The guide document stays at the bottom of the list.
         QCOMPARE(w.RecentFilePath(1), GuidePath());
-        QVERIFY(w.RecentFile[1]->isVisible());
-        QVERIFY(w.RecentFiles->isVisible());
+        QVERIFY(w.Control(QStringLiteral("RecentFile2"))->isVisible());
+        QVERIFY(w.Control(QStringLiteral("RecentFiles"))->isVisible());
         QCOMPARE(w.RecentFilePath(2), QString());
 
         QStringList menus;
@@ -189,7 +189,7 @@ private slots:
         f.Idle();
         QApplication::processEvents();
         const TBookmarkBar& bar = w.BookmarkBar;
-        QVERIFY(w.BookmarkPanel->isVisible());
+        QVERIFY(Child<QWidget>(w, "BookmarkPanel")->isVisible());
         QCOMPARE(bar.TabSet->Titles(), (QStringList{"Alpha", "Beta"}));
         QVERIFY(bar.TabSet->isVisible());
         QVERIFY(bar.TabSet->height() >= bar.TabSet->sizeHint().height());
@@ -200,7 +200,7 @@ private slots:
         QVERIFY(QRect(QPoint(), bar.Panel2->size()).contains(bar.Mark1Button->geometry()));
         const QRect groups = bar.GroupPanel->contentsRect();
         QVERIFY(bar.MarkGroup->geometry().top() >= groups.top() && bar.MarkGroup->geometry().bottom() <= groups.bottom());
-        QVERIFY(w.BookmarkPanel->height() >= w.BookmarkPanel->sizeHint().height());
+        QVERIFY(Child<QWidget>(w, "BookmarkPanel")->height() >= Child<QWidget>(w, "BookmarkPanel")->sizeHint().height());
     }
 
     void QuitQuestion_data()

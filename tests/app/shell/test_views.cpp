@@ -40,20 +40,20 @@ private slots:
         QFETCH(QString, second);
         MainFormFixture f;
         f.Idle();
-        QCOMPARE(f.Form->ToolBar->height(), 24);
+        QCOMPARE(Child<QToolBar>(*f.Form, "ToolBar")->height(), 24);
         QVERIFY(!A(f, "ViewToolBar1")->isChecked());   // at start no view button is down
 
         f.Form->Control(first)->trigger();
         QVERIFY(!A(f, "ViewToolBar")->isChecked());
         QVERIFY(A(f, "ViewToolBar1")->isChecked());
         f.Idle();
-        QCOMPARE(f.Form->ToolBar->height(), 1);
+        QCOMPARE(Child<QToolBar>(*f.Form, "ToolBar")->height(), 1);
 
         f.Form->Control(second)->trigger();
         QVERIFY(A(f, "ViewToolBar")->isChecked());
         QVERIFY(!A(f, "ViewToolBar1")->isChecked());
         f.Idle();
-        QCOMPARE(f.Form->ToolBar->height(), 24);
+        QCOMPARE(Child<QToolBar>(*f.Form, "ToolBar")->height(), 24);
     }
 
     void TreeAndEditBarsFollowTheirChecksOnlyWithoutAutoSwitch()
@@ -69,7 +69,7 @@ private slots:
         for (const char* n : {"ViewTreeBar", "ViewEditBar", "ViewTreeBar1", "ViewEditBar1"})
             QVERIFY2(A(f, n)->isEnabled(), n);
         // Tree Tools Bar is unchecked at start, Edit Tools Bar checked.
-        QCOMPARE(f.Form->TreeBar->height(), 1);
+        QCOMPARE(Child<QToolBar>(*f.Form, "TreeBar")->height(), 1);
         QCOMPARE(f.Form->EditBar->height(), 24);
 
         A(f, "ViewTreeBar1")->trigger();
@@ -79,7 +79,7 @@ private slots:
         QVERIFY(!A(f, "ViewEditBar")->isChecked());
         QVERIFY(!A(f, "ViewEditBar1")->isChecked());
         f.Idle();
-        QCOMPARE(f.Form->TreeBar->height(), 24);
+        QCOMPARE(Child<QToolBar>(*f.Form, "TreeBar")->height(), 24);
         QCOMPARE(f.Form->EditBar->height(), 1);
 
         // Auto switch again: the checks are kept but not used; the focus decides.
@@ -90,7 +90,7 @@ private slots:
         f.Form->Note->setFocus();
         QTRY_VERIFY(f.Form->Note->hasFocus());
         f.Idle();
-        QCOMPARE(f.Form->TreeBar->height(), 1);
+        QCOMPARE(Child<QToolBar>(*f.Form, "TreeBar")->height(), 1);
         QCOMPARE(f.Form->EditBar->height(), 24);
         QVERIFY(A(f, "ViewTreeBar")->isChecked());
     }
@@ -99,7 +99,7 @@ private slots:
     {
         MainFormFixture f;
         f.Idle();
-        QVERIFY(f.Form->BookmarkPanel->isVisibleTo(f.Form.get()));
+        QVERIFY(Child<QWidget>(*f.Form, "BookmarkPanel")->isVisibleTo(f.Form.get()));
         QVERIFY(f.Form->statusBar()->isVisibleTo(f.Form.get()));
 
         A(f, "ViewBookmarkBar1")->trigger();
@@ -107,14 +107,14 @@ private slots:
         f.Idle();
         QVERIFY(!A(f, "ViewBookmarkBar")->isChecked());
         QVERIFY(!A(f, "ViewBookmarkBar1")->isChecked());
-        QVERIFY(!f.Form->BookmarkPanel->isVisibleTo(f.Form.get()));
+        QVERIFY(!Child<QWidget>(*f.Form, "BookmarkPanel")->isVisibleTo(f.Form.get()));
         QVERIFY(!f.Form->statusBar()->isVisibleTo(f.Form.get()));
 
         // The bookmark button alone follows its check on every pass.
         A(f, "ViewBookmarkBar")->trigger();
         f.Idle();
         QVERIFY(A(f, "ViewBookmarkBar1")->isChecked());
-        QVERIFY(f.Form->BookmarkPanel->isVisibleTo(f.Form.get()));
+        QVERIFY(Child<QWidget>(*f.Form, "BookmarkPanel")->isVisibleTo(f.Form.get()));
     }
 
     void SwitchWindowMovesTheFocus()

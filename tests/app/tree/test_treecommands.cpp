@@ -269,9 +269,9 @@ private slots:
         QCOMPARE(bm.MarkCount[1], 0);
         // Busy until the next idle pass.
         QCOMPARE(f.Form->StatusActivity->text(), QStringLiteral("Deleting notes..."));
-        QVERIFY(!f.Form->TreeBar->isEnabled());
+        QVERIFY(!Child<QToolBar>(*f.Form, "TreeBar")->isEnabled());
         f.Idle();
-        QVERIFY(f.Form->TreeBar->isEnabled());
+        QVERIFY(Child<QToolBar>(*f.Form, "TreeBar")->isEnabled());
         QCOMPARE(f.Form->StatusActivity->text(), QStringLiteral("Ready"));
 
         // IDs are not handed out again.
@@ -613,10 +613,10 @@ private slots:
         QVERIFY(f.Form->Control("MoveUp")->shortcut().isEmpty());
         QCOMPARE(f.Form->Control("MoveUp1")->shortcutContext(), Qt::WidgetWithChildrenShortcut);
         QCOMPARE(f.Form->Control("AddAdChild2")->toolTip(), QStringLiteral("Add A Child Note (F6)"));
-        QVERIFY(f.Form->TreeBar->actions().contains(f.Form->Control("SortSelectedAllLevels2")));
+        QVERIFY(Child<QToolBar>(*f.Form, "TreeBar")->actions().contains(f.Form->Control("SortSelectedAllLevels2")));
         QVERIFY(!f.Form->Control("SortAllInTheTree2"));
         bool inPopup = false;
-        for (QAction* a : f.Form->TreePopup->actions())
+        for (QAction* a : Child<QMenu>(*f.Form, "TreePopup")->actions())
             if (a->menu() && a->menu()->actions().contains(f.Form->Control("CollapseAllLevels1")))
                 inPopup = a->text() == QLatin1String("Collapse");
         QVERIFY(inPopup);
