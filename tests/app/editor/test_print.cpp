@@ -1,12 +1,10 @@
 // Print Note and Print With Children Notes, printed to PDF files and read back with poppler.
 #include "../MainFormFixture.h"
-#include "app/editor/Printing.h"
 
 #include <QAction>
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
-#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -130,7 +128,7 @@ private slots:
     // The text keeps the printer's own margins, and at least 15 mm on every side.
     void PagesKeepMargins_data()
     {
-        QTest::addColumn<qreal>("printerMm");   // the printer's margins before printing; < 0: as it comes
+        QTest::addColumn<qreal>("printerMm");   // the margins set in the print dialog; < 0: as it comes
         QTest::addColumn<qreal>("expectedMm");
         QTest::newRow("printer as it comes") << -1.0 << 15.0;
         QTest::newRow("narrow printer margins") << 4.0 << 15.0;
@@ -150,19 +148,14 @@ private slots:
             words += "word" + QByteArray::number(i) + ' ';
         NoteOf(note)->Content = Body(words);
         f.Nodes().SetSelected(note);
-        auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-        printer->setPageSize(QPageSize(QPageSize::A4));
-        if (printerMm >= 0)
-            QVERIFY(printer->setPageMargins(QMarginsF(printerMm, printerMm, printerMm, printerMm), QPageLayout::Millimeter));
-        f.Form->Printing.Printer = printer;
         const QString pdf = dir.filePath("margins.pdf");
-        f.Dialogs->AnswerPrinter(pdf);
+        f.Dialogs->AnswerPrinter(pdf, printerMm);
         f.Form->PrintNoteClick();
         QVERIFY(f.Dialogs->Failures.isEmpty());
 
         QSize page;
         const QRect ink = InkOnFirstPage(pdf, &page);
-        QCOMPARE(page, QSize(595, 842));   // A4 in points
+        QVERIFY(page.width() > 500 && page.height() > 700);   // A4 or Letter, in points
         const int margin = qRound(expectedMm * 72 / 25.4);
         const QString where = QStringLiteral("ink from %1,%2 to %3,%4")
                                   .arg(ink.left()).arg(ink.top()).arg(ink.right()).arg(ink.bottom());
