@@ -157,6 +157,9 @@ public:
     void ApplicationIdle();
     void DisableUserInterface();
     void EnableUserInterface();
+    // Focuses an enabled control of the window; false when it cannot take the focus now (in busy
+    // mode it takes it when busy mode ends).
+    bool GiveFocus(QWidget* control);
     void UpdateEditCommands();
     void UpdateTreeCommands();
     void UpdateTitleAndRecentFiles();
