@@ -93,6 +93,7 @@ QByteArray MakeBody(std::mt19937& rng, int bytes)
 int OpenChild(const QString& path)
 {
     TMainForm form(TStartup{});
+    form.NewClick();   // a fresh home opens the guide: the empty start is File > New
     const long emptyKiB = StatusKiB("VmRSS:");
     QElapsedTimer t;
     t.start();
@@ -130,6 +131,7 @@ int main(int argc, char** argv)
     std::vector<double> saveAll, saveOne;
     {
         TMainForm form(TStartup{});
+        form.NewClick();   // a fresh home opens the guide: the notes here start from File > New
         std::mt19937 rng(2000);
         TTreeNodes& nodes = *form.Tree->Items();
         TTreeNode* root = nodes.GetFirstNode();

@@ -35,6 +35,7 @@ int main(int argc, char** argv)
     ScriptedDialogsScope dialogs;
 
     auto form = std::make_unique<TMainForm>(TStartup{});
+    form->NewClick();   // a fresh home opens the guide: the notes here start from File > New
     form->show();
     QApplication::processEvents();
     // A branch of 100 notes with 99 children each: 10,000 notes in all, every level expanded.

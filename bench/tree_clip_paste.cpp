@@ -56,6 +56,7 @@ int main(int argc, char** argv)
     const int bodyBytes = args.size() > 1 ? args[1].toInt() : 2048;
 
     TMainForm form(TStartup{});
+    form.NewClick();   // a fresh home opens the guide: the notes here start from File > New
     form.ShowTipOnStart = false;  // its dialog would count as a failure below
     form.show();
     QApplication::processEvents();
