@@ -7,12 +7,15 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cstring>
 #include <zlib.h>
 
 namespace {
 
 // Below this many bytes in all, handing the work to other threads costs more than it saves.
 constexpr qint64 kParallelWeight = 256 * 1024;
+// Bodies up to this size are inflated through a buffer each thread keeps.
+constexpr qint64 kScratch = 256 * 1024;
 
 } // namespace
 
@@ -72,17 +75,19 @@ int InflateBody(QByteArrayView packed, qint64 maxOutput, QByteArray& body, std::
     if (!zsp)
         return Z_MEM_ERROR;
     z_stream& zs = *zsp;
+    // A body that fits is inflated into the thread's scratch buffer and then copied into an
+    // array of its exact size: a guessed array shrunk afterwards leaves its tail behind as a gap
+    // too small for the next body, and a document keeps thousands of bodies.
+    thread_local QByteArray scratch;
+    if (scratch.size() < kScratch)
+        scratch.resize(kScratch);
     int result = Z_OK;
     // One byte beyond the limit tells a body of exactly maxOutput bytes from a larger one.
     const qint64 cap = maxOutput + 1;
-    // A body's memory is what inflate touched of its first guess, so the guess follows the
-    // packing ratio of the thread's last body (bodies of a document pack alike), a little over.
-    thread_local double ratio = 4.0;
-    qint64 room = std::min<qint64>(cap, qint64(double(packed.size()) * ratio * 1.02) + 256);
-    // Reserved, not just resized: a resize rounds the allocation up to a power of two.
-    body.resize(0);
-    body.reserve(qsizetype(room));
-    body.resize(qsizetype(room));
+    qint64 room = std::min<qint64>(cap, kScratch);
+    bool inScratch = true;
+    char* out = scratch.data();
+    body.clear();
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
     zs.avail_in = uInt(packed.size());
     qint64 counted = 0;   // bytes added to shared so far
@@ -93,11 +98,18 @@ int InflateBody(QByteArrayView packed, qint64 maxOutput, QByteArray& body, std::
             break;
         }
         if (done == room) {
+            // A large body grows in place; reserved, not just resized, since a resize rounds
+            // the allocation up to a power of two.
             room = std::min<qint64>(cap, room + std::max<qint64>(4096, room / 4));
             body.reserve(qsizetype(room));
             body.resize(qsizetype(room));
+            if (inScratch) {
+                std::memcpy(body.data(), scratch.constData(), size_t(done));
+                inScratch = false;
+            }
+            out = body.data();
         }
-        zs.next_out = reinterpret_cast<Bytef*>(body.data()) + done;
+        zs.next_out = reinterpret_cast<Bytef*>(out) + done;
         zs.avail_out = uInt(std::min<qint64>(room - done, 1 << 30));
         result = inflate(&zs, Z_NO_FLUSH);
         if (shared) {
@@ -124,10 +136,12 @@ int InflateBody(QByteArrayView packed, qint64 maxOutput, QByteArray& body, std::
         body.clear();
         return result;
     }
-    if (packed.size() > 0)
-        ratio = std::clamp(double(size) / double(packed.size()), 1.0, 64.0);
+    if (inScratch) {
+        body = QByteArray(scratch.constData(), size);
+        return Z_OK;
+    }
     body.resize(size);
-    // Shrinking gives the tail back in place; a body's memory is then its size.
+    // Shrinking gives the tail back in place; a large body's memory is then its size.
     if (body.capacity() - size > 64)
         body.squeeze();
     return Z_OK;

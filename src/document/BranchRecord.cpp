@@ -7,10 +7,14 @@
 #include "document/TZlib.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <vector>
 #include <zlib.h>
@@ -251,61 +255,171 @@ TTreeNode* Insert(TTreeNodes& nodes, TTreeNode* anchor, int mode, TReadNode& rea
     return node;
 }
 
-// Unpacks the bodies of the notes read after the first, on all cores. On the first failure in
-// tree order (a bad stream, a body over its limit, the total over its limit) that note and every
-// one read after it go again, as if the read had stopped there, and the read fails.
-void UnpackBodies(const std::vector<TTreeNode*>& read, TTreeNodes& nodes, TBranchContext& ctx,
-                  std::int32_t idsBefore)
-{
-    if (read.size() < 2)
-        return;
-    const std::size_t count = read.size() - 1;
-    const qint64 budget = std::max<qint64>(0, ctx.MaxTotalBodySize - ctx.TotalBodySize);
-    std::atomic<qint64> used{0};
-    std::vector<int> results(count, 0);
-    qint64 weight = 0;
-    for (std::size_t i = 1; i < read.size(); ++i)
-        weight += NoteOf(read[i])->Kept.size();
-    RunBodyJobs(int(count), weight * 4, [&](int i) {
-        CNote* note = NoteOf(read[size_t(i) + 1]);
-        try {
-            results[size_t(i)] = InflateBody(note->Kept, ctx.MaxBodySize, note->Content, &used, budget);
-        } catch (...) {
-            results[size_t(i)] = Z_MEM_ERROR;
-        }
-    }, ctx.OnPump);
-    std::size_t failed = count;
-    qint64 total = 0;
-    for (std::size_t i = 0; i < count && failed == count; ++i) {
-        total += NoteOf(read[i + 1])->Content.size();
-        if (results[i] != 0 || total > budget)
-            failed = i;
+// Unpacks the bodies of the notes read after the first on the thread pool, batch by batch
+// while later records are still being read. The results are looked at in tree order only at the
+// end: on the first failure (a bad stream, a body over its limit, the total over its limit)
+// that note and every one read after it go again, as if the read had stopped there, and the
+// read fails.
+class TBodyUnpacker {
+public:
+    explicit TBodyUnpacker(TBranchContext& ctx) : FCtx(ctx) {}
+    ~TBodyUnpacker() { Stop(); }
+    TBodyUnpacker(const TBodyUnpacker&) = delete;
+    TBodyUnpacker& operator=(const TBodyUnpacker&) = delete;
+
+    void Add(CNote* note)
+    {
+        if (FBudget < 0)
+            FBudget = std::max<qint64>(0, FCtx.MaxTotalBodySize - FCtx.TotalBodySize);
+        if (FBatches.empty() || FBatches.back().Submitted)
+            FBatches.emplace_back();
+        FBatches.back().Notes.push_back(note);
+        FPendingWeight += note->Kept.size();
+        FTotalWeight += note->Kept.size();
+        if (FPendingWeight >= kBatchWeight)
+            Submit();
     }
-    if (failed == count) {
-        for (std::size_t i = 1; i < read.size(); ++i) {
+
+    // read: the notes in tree order, the first of them unpacked as it was read.
+    void Finish(const std::vector<TTreeNode*>& read, TTreeNodes& nodes, std::int32_t idsBefore)
+    {
+        if (!FBatches.empty() && !FBatches.back().Submitted) {
+            // A small branch is not worth the other threads.
+            if (FSubmitted == 0 && FTotalWeight * 4 < kInlineWeight) {
+                TBatch& last = FBatches.back();
+                last.Submitted = true;
+                last.Results.resize(last.Notes.size());
+                Run(last);
+            } else {
+                Submit();
+            }
+        }
+        Wait();
+        Conclude(read, nodes, idsBefore);
+    }
+
+private:
+    // About a third of a millisecond of inflating per batch.
+    static constexpr qint64 kBatchWeight = 32 * 1024;
+    static constexpr qint64 kInlineWeight = 256 * 1024;
+
+    struct TBatch {
+        std::vector<CNote*> Notes;
+        std::vector<int> Results;
+        bool Submitted = false;
+    };
+
+    void Run(TBatch& batch)
+    {
+        for (std::size_t i = 0; i < batch.Notes.size(); ++i) {
+            if (FStop.load(std::memory_order_relaxed)) {
+                batch.Results[i] = Z_MEM_ERROR;
+                continue;
+            }
+            CNote* note = batch.Notes[i];
+            try {
+                batch.Results[i] = InflateBody(note->Kept, FCtx.MaxBodySize, note->Content, &FUsed, FBudget);
+            } catch (...) {
+                batch.Results[i] = Z_MEM_ERROR;
+            }
+        }
+    }
+
+    void Submit()
+    {
+        TBatch& batch = FBatches.back();   // a deque: the workers' references stay valid
+        batch.Submitted = true;
+        batch.Results.resize(batch.Notes.size());
+        FPendingWeight = 0;
+        ++FSubmitted;
+        QThreadPool::globalInstance()->start([this, &batch] {
+            Run(batch);
+            FDone.release();
+        });
+    }
+
+    // The pump keeps a window painted meanwhile; when it throws, the workers are stopped first,
+    // since they use this object.
+    void Wait()
+    {
+        QElapsedTimer sincePump;
+        sincePump.start();
+        while (FSubmitted > 0) {
+            if (!FCtx.OnPump) {
+                FDone.acquire(FSubmitted);
+                FSubmitted = 0;
+                break;
+            }
+            if (FDone.tryAcquire(1, 10)) {
+                --FSubmitted;
+                if (sincePump.elapsed() < 10)
+                    continue;
+            }
+            try {
+                FCtx.OnPump();
+            } catch (...) {
+                Stop();
+                throw;
+            }
+            sincePump.restart();
+        }
+    }
+
+    void Stop()
+    {
+        FStop.store(true);
+        FDone.acquire(FSubmitted);
+        FSubmitted = 0;
+    }
+
+    void Conclude(const std::vector<TTreeNode*>& read, TTreeNodes& nodes, std::int32_t idsBefore)
+    {
+        std::size_t failed = read.size();   // index into read
+        std::size_t at = 1;
+        qint64 total = 0;
+        for (const TBatch& batch : FBatches) {
+            for (std::size_t i = 0; i < batch.Notes.size() && failed == read.size(); ++i, ++at) {
+                total += batch.Notes[i]->Content.size();
+                if (batch.Results[i] != 0 || total > FBudget)
+                    failed = at;
+            }
+        }
+        if (failed == read.size()) {
+            for (std::size_t i = 1; i < read.size(); ++i) {
+                CNote* note = NoteOf(read[i]);
+                note->Keep(std::move(note->Kept), FCtx.StorageGeneration, -1);
+            }
+            FCtx.TotalBodySize += total;
+            return;
+        }
+        // Last first, so that every note is a leaf when it goes.
+        for (std::size_t i = read.size(); i-- > failed;)
+            nodes.Delete(read[i]);
+        std::int32_t ids = idsBefore;
+        qint64 kept = 0;
+        for (std::size_t i = 0; i < failed; ++i) {
             CNote* note = NoteOf(read[i]);
-            note->Keep(std::move(note->Kept), ctx.StorageGeneration, -1);
+            ids = std::max(ids, note->ID);
+            if (i > 0) {
+                kept += note->Content.size();
+                note->Keep(std::move(note->Kept), FCtx.StorageGeneration, -1);
+            }
         }
-        ctx.TotalBodySize += total;
-        return;
+        FCtx.LastNodeID = ids;
+        FCtx.TotalBodySize += kept;
+        throw EStorageError();
     }
-    // Last first, so that every note is a leaf when it goes.
-    for (std::size_t i = read.size(); i-- > failed + 1;)
-        nodes.Delete(read[i]);
-    std::int32_t ids = idsBefore;
-    qint64 kept = 0;
-    for (std::size_t i = 0; i <= failed; ++i) {
-        CNote* note = NoteOf(read[i]);
-        ids = std::max(ids, note->ID);
-        if (i > 0) {
-            kept += note->Content.size();
-            note->Keep(std::move(note->Kept), ctx.StorageGeneration, -1);
-        }
-    }
-    ctx.LastNodeID = ids;
-    ctx.TotalBodySize += kept;
-    throw EStorageError();
-}
+
+    TBranchContext& FCtx;
+    std::deque<TBatch> FBatches;
+    qint64 FBudget = -1;
+    qint64 FPendingWeight = 0;
+    qint64 FTotalWeight = 0;
+    std::atomic<qint64> FUsed{0};
+    std::atomic<bool> FStop{false};
+    QSemaphore FDone;
+    int FSubmitted = 0;
+};
 
 void RaiseLastNodeID(CNote& note, int version, TBranchContext& ctx)
 {
@@ -380,6 +494,7 @@ TTreeNode* ReadBranch(QIODevice& device, TTreeNode* anchor, int mode, int versio
     std::int64_t pending = 0;
     TScratch scratch;
     std::vector<TTreeNode*> inserted;   // in tree order
+    TBodyUnpacker unpacker(context);
     const std::int32_t idsBefore = context.LastNodeID;
 
     auto readOne = [&](TTreeNode* where, int how) -> TTreeNode* {
@@ -388,6 +503,8 @@ TTreeNode* ReadBranch(QIODevice& device, TTreeNode* anchor, int mode, int versio
         TTreeNode* node = Insert(nodes, where, how, read);
         inserted.push_back(node);
         RaiseLastNodeID(note, version, context);
+        if (version == 2 && inserted.size() > 1)
+            unpacker.Add(&note);   // its body is not touched here again
         const std::int32_t count = r.ReadInt32();
         if (count > 0) {
             pending += count;
@@ -420,10 +537,10 @@ TTreeNode* ReadBranch(QIODevice& device, TTreeNode* anchor, int mode, int versio
     } catch (...) {
         // The notes read before the failure stay, with their bodies.
         if (version == 2)
-            UnpackBodies(inserted, nodes, context, idsBefore);
+            unpacker.Finish(inserted, nodes, idsBefore);
         throw;
     }
     if (version == 2)
-        UnpackBodies(inserted, nodes, context, idsBefore);
+        unpacker.Finish(inserted, nodes, idsBefore);
     return top;
 }

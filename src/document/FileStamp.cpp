@@ -38,15 +38,50 @@ THashingDevice::THashingDevice(QIODevice& inner) : FInner(inner), FState(std::ma
 
 THashingDevice::~THashingDevice() = default;
 
-qint64 THashingDevice::writeData(const char* data, qint64 size)
+bool THashingDevice::Pass(const char* data, qint64 size)
 {
-    const qint64 n = FInner.write(data, size);
-    if (n > 0)
-        crypto_generichash_update(&FState->Hash, reinterpret_cast<const unsigned char*>(data), quint64(n));
-    return n;
+    crypto_generichash_update(&FState->Hash, reinterpret_cast<const unsigned char*>(data), quint64(size));
+    for (qint64 done = 0; done < size;) {
+        const qint64 n = FInner.write(data + done, size - done);
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
 }
 
-QByteArray THashingDevice::Hash() { return Final(FState->Hash); }
+qint64 THashingDevice::writeData(const char* data, qint64 size)
+{
+    if (FFailed)
+        return -1;
+    if (FGathered.size() + size > kChunk && !Flush())
+        return -1;
+    if (size >= kChunk) {
+        if (!Pass(data, size)) {
+            FFailed = true;
+            return -1;
+        }
+        return size;
+    }
+    if (FGathered.capacity() < kChunk)
+        FGathered.reserve(kChunk);
+    FGathered.append(data, qsizetype(size));
+    return size;
+}
+
+bool THashingDevice::Flush()
+{
+    if (!FFailed && !FGathered.isEmpty() && !Pass(FGathered.constData(), FGathered.size()))
+        FFailed = true;
+    FGathered.resize(0);
+    return !FFailed;
+}
+
+QByteArray THashingDevice::Hash()
+{
+    Flush();
+    return Final(FState->Hash);
+}
 
 TFileStamp StampOfFile(const QString& path)
 {

@@ -25,13 +25,16 @@ TFileStamp StampOfFile(const QString& path);
 bool ChangedOnDisk(const TFileStamp& stamp);
 
 // Passes every write on to an inner device and hashes what went through, so a save learns the
-// content it wrote without reading it back. Sequential: a writer that seeks fails.
+// content it wrote without reading it back. Sequential: a writer that seeks fails. Small writes
+// are gathered into large ones: a document is thousands of short records.
 class THashingDevice : public QIODevice {
 public:
     explicit THashingDevice(QIODevice& inner);
     ~THashingDevice() override;
     bool isSequential() const override { return true; }
-    QByteArray Hash();     // of everything written so far; once
+    // Hands what is gathered to the inner device; false when it did not take it all.
+    bool Flush();
+    QByteArray Hash();     // of everything written so far (flushed first); once
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -39,6 +42,10 @@ protected:
 
 private:
     struct TState;
+    bool Pass(const char* data, qint64 size);
+
     QIODevice& FInner;
     std::unique_ptr<TState> FState;
+    QByteArray FGathered;
+    bool FFailed = false;
 };

@@ -9,6 +9,7 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,7 +117,7 @@ TSaveOutcome SaveInPlace(TSaveFileSystem& fs, const QString& requestedPath, cons
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     THashingDevice hashing(buffer);
-    if (!WriteAll(write, hashing))
+    if (!WriteAll(write, hashing) || !hashing.Flush())
         return out;
     const QByteArray hash = hashing.Hash();
     buffer.close();
@@ -261,12 +262,17 @@ TSaveOutcome SafeSave(const QString& requestedPath, const std::function<bool(QIO
     const bool existed = target.exists();
     if (existed && !target.isFile())
         return out;
-    // Another program's version is overwritten only when the user says so.
-    if (options.Expected && ChangedOnDisk(*options.Expected) &&
-        !(options.ConfirmOverwrite && options.ConfirmOverwrite())) {
-        out.Result = TSaveResult::Declined;
-        return out;
-    }
+    // Another program's version is overwritten only when the user says so. Telling reads the
+    // whole file, so it runs while the new content is written; the answer comes before that
+    // content takes the file's place.
+    std::future<bool> changed;
+    if (options.Expected)
+        changed = std::async(std::launch::async, [stamp = *options.Expected] { return ChangedOnDisk(stamp); });
+    auto declined = [&] {
+        if (!changed.valid() || !changed.get())
+            return false;
+        return !(options.ConfirmOverwrite && options.ConfirmOverwrite());
+    };
     const TBackup backup = options.Backup;
     const QString bak = path + QStringLiteral(".bak");
 
@@ -276,6 +282,10 @@ TSaveOutcome SafeSave(const QString& requestedPath, const std::function<bool(QIO
     // Removal goes through fs as well, so an interrupted save leaves what a killed one would.
     temp.setAutoRemove(false);
     if (!fs.CreateTemp(temp)) {
+        if (declined()) {
+            out.Result = TSaveResult::Declined;
+            return out;
+        }
         if (existed && target.isWritable())
             return SaveInPlace(fs, requestedPath, path, write, backup);
         return out;
@@ -285,7 +295,7 @@ TSaveOutcome SafeSave(const QString& requestedPath, const std::function<bool(QIO
     QByteArray hash;
     {
         THashingDevice hashing(temp);
-        ok = WriteAll(write, hashing);
+        ok = WriteAll(write, hashing) && hashing.Flush();
         hash = hashing.Hash();
     }
     ok = ok && temp.pos() == temp.size() && Synced(temp);
@@ -296,6 +306,11 @@ TSaveOutcome SafeSave(const QString& requestedPath, const std::function<bool(QIO
     temp.close();
     if (!ok) {
         fs.Remove(tempName);
+        return out;
+    }
+    if (declined()) {
+        fs.Remove(tempName);
+        out.Result = TSaveResult::Declined;
         return out;
     }
     out.Written.Path = requestedPath;

@@ -210,6 +210,24 @@ private slots:
         }
     }
 
+    // A file cut short inside a record while earlier bodies are still being unpacked: the notes
+    // before the cut keep their bodies, on any number of threads alike.
+    void CutShortReadKeepsTheBodiesBefore()
+    {
+        const QByteArray whole = Records(300, 4096, {});
+        const QByteArray bytes = whole.left(whole.size() * 3 / 5);
+        const int live = CNote::LiveCount();
+        ReadOutcome serial;
+        OnOneThread([&] { serial = ReadRecords(bytes); });
+        const ReadOutcome parallel = ReadRecords(bytes);
+        QCOMPARE(CNote::LiveCount(), live);
+        QVERIFY(!parallel.Ok);
+        QCOMPARE(parallel.Tree, serial.Tree);
+        QCOMPARE(parallel.Total, serial.Total);
+        QVERIFY(parallel.Tree.count(QLatin1Char('\n')) > 150);
+        QVERIFY(!parallel.Tree.contains(QStringLiteral("body=0:")));
+    }
+
     // Past the total the read fails, without ever holding much more than the total.
     void ParallelReadStopsAtTheTotal()
     {

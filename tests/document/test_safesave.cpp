@@ -450,6 +450,32 @@ private slots:
         QCOMPARE(second.Result, written ? TSaveResult::Saved : TSaveResult::Declined);
         QCOMPARE(ReadFile(path), written ? QByteArray("ours again") : theirs);
         QCOMPARE(ReadFile(path + ".bak"), written ? (theirs.isEmpty() ? QByteArray("our version") : theirs) : QByteArray("older"));
+        // The new content was written before the answer came: declined, it is gone again.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"doc.mt2", "doc.mt2.bak"}));
+    }
+
+    // The stamp a save returns is that of the file it wrote, however the writer cut it up:
+    // short records, a piece larger than the gathering buffer, and pieces across its edge.
+    void WrittenStampMatchesTheFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("doc.mt2");
+        QByteArray expected;
+        const TSaveOutcome out = SafeSave(path, [&](QIODevice& d) {
+            for (int i = 0; i < 200000; ++i) {
+                const QByteArray piece = QByteArray::number(i) + ',';
+                expected += piece;
+                if (d.write(piece) != piece.size())
+                    return false;
+            }
+            const QByteArray large(3 << 20, 'x');
+            expected += large;
+            return d.write(large) == large.size() && d.write("end", 3) == 3 && (expected += "end", true);
+        });
+        QVERIFY(out.Saved());
+        QCOMPARE(ReadFile(path), expected);
+        QCOMPARE(out.Written.Size, qint64(expected.size()));
+        QCOMPARE(out.Written.Hash, StampOfFile(path).Hash);
     }
 
     void FileChangedToSameSizeIsSeen()

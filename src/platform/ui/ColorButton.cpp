@@ -48,14 +48,26 @@ TColorButton::TColorButton(QWidget* parent) : QToolButton(parent)
     setAutoRaise(true);
     setToolButtonStyle(Qt::ToolButtonIconOnly);
     setPopupMode(QToolButton::InstantPopup);
-    BuildPalette();
+    FMenu = new QMenu(this);
+    FMenu->setObjectName(QStringLiteral("ColorPalette"));
+    // Its swatches are made when it first opens: a window with several of these buttons shows
+    // sooner.
+    connect(FMenu, &QMenu::aboutToShow, this, &TColorButton::BuildPalette);
+    setMenu(FMenu);
     UpdateFace();
+}
+
+QMenu* TColorButton::PaletteMenu()
+{
+    BuildPalette();
+    return FMenu;
 }
 
 void TColorButton::BuildPalette()
 {
-    FMenu = new QMenu(this);
-    FMenu->setObjectName(QStringLiteral("ColorPalette"));
+    if (FPaletteBuilt)
+        return;
+    FPaletteBuilt = true;
     auto* panel = new QWidget(FMenu);
     auto* outer = new QVBoxLayout(panel);
     outer->setContentsMargins(4, 4, 4, 4);
@@ -88,7 +100,6 @@ void TColorButton::BuildPalette()
     auto* action = new QWidgetAction(FMenu);
     action->setDefaultWidget(panel);
     FMenu->addAction(action);
-    setMenu(FMenu);
 }
 
 void TColorButton::SetColor(TColor color)

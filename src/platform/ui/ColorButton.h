@@ -32,7 +32,8 @@ public:
     // What the "Other" button does: the colour dialog, starting from the shown colour.
     void ChooseOther();
 
-    QMenu* PaletteMenu() const { return FMenu; }
+    // The drop-down palette, built when first opened or asked for.
+    QMenu* PaletteMenu();
 
 signals:
     void ColorChanged(TColor color);
@@ -50,4 +51,5 @@ private:
     TColor FColor = clBlack;
     QString FIconName;
     QMenu* FMenu = nullptr;
+    bool FPaletteBuilt = false;
 };

@@ -76,6 +76,26 @@ private slots:
         QVERIFY(d->Failures.isEmpty());
     }
 
+    // The palette the button drops down holds its swatches, though none was made before it opened.
+    void DroppedDownPaletteShowsTheSwatches()
+    {
+        TColorButton b;
+        b.resize(40, 24);
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        QMenu* menu = b.findChild<QMenu*>(QStringLiteral("ColorPalette"));
+        QVERIFY(menu);
+        int shown = -1;
+        QTimer::singleShot(0, menu, [&] {
+            shown = 0;
+            for (QToolButton* s : menu->findChildren<QToolButton*>())
+                shown += s->objectName().startsWith(QLatin1String("Swatch")) && s->isVisible();
+            menu->close();
+        });
+        b.showMenu();   // returns once the menu is closed
+        QCOMPARE(shown, 20);
+    }
+
     // The right button reports its release and neither drops the palette down nor changes the colour.
     void RightButtonReportsMouseUp()
     {
