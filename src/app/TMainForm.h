@@ -160,6 +160,9 @@ public:
     // ---- Shell: idle refresh and busy mode (app/shell/Idle.cpp, app/shell/CommandRefresh.cpp) ---
     void DisableUserInterface();
     void EnableUserInterface();
+    // Focuses an enabled control of the window; false when it cannot take the focus now (in busy
+    // mode it takes it when busy mode ends).
+    bool GiveFocus(QWidget* control);
     bool Busy() const { return FCommandDepth > 0; }
     // Held by every long command (load, save, clipboard, import/export, templates, drops).
     class TCommandScope {

@@ -154,8 +154,8 @@ bool TMainForm::StopConverterToClose()
 
 void TMainForm::FocusNote()
 {
-    if (Note->isEnabled() && Note->isVisibleTo(this))
-        Note->setFocus();
+    if (Note->isVisibleTo(this))
+        GiveFocus(Note);
 }
 
 void TMainForm::MarkNoteLoaded()

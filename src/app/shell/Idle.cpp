@@ -91,6 +91,10 @@ void TMainForm::DisableUserInterface()
     // a load after its password prompt) finds it already taken away.
     if (!FUserInterfaceDisabled) {
         QWidget* focus = QApplication::focusWidget();
+        // Just after a file dialog closes no window has the keyboard yet: the control that had
+        // it in this window is the one to give it back to.
+        if (!focus)
+            focus = focusWidget();
         // The in-place title editor closes when the tree is disabled; the tree has the focus then.
         if (focus && focus != Tree && Tree->isAncestorOf(focus))
             focus = Tree;
@@ -118,6 +122,21 @@ void TMainForm::EnableUserInterface()
     if (FFocusBeforeBusy && FFocusBeforeBusy->isEnabled() && FFocusBeforeBusy->isVisible())
         FFocusBeforeBusy->setFocus();
     FFocusBeforeBusy = nullptr;
+}
+
+bool TMainForm::GiveFocus(QWidget* control)
+{
+    if (!isEnabled())
+        return false;
+    // Busy mode has the control disabled: it takes the focus when busy mode ends.
+    if (FUserInterfaceDisabled && BackPanel->isAncestorOf(control)) {
+        FFocusBeforeBusy = control;
+        return false;
+    }
+    if (!control->isEnabled())
+        return false;
+    control->setFocus();
+    return true;
 }
 
 void TMainForm::UpdateTitleAndRecentFiles()

@@ -152,10 +152,7 @@ bool TMainForm::TreeKeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 bool TMainForm::FocusTree()
 {
-    if (!Tree->isVisible() || !Tree->isEnabled() || !Tree->window()->isEnabled())
-        return false;
-    Tree->setFocus();
-    return true;
+    return Tree->isVisible() && GiveFocus(Tree);
 }
 
 // ---- Adding ---------------------------------------------------------------------------------

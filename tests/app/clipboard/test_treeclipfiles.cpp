@@ -5,6 +5,7 @@
 #include "document/BranchRecord.h"
 #include "document/TreeClipboardFile.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -111,6 +112,46 @@ private slots:
         QCOMPARE(NoteOf(c)->Content, QByteArray("{\\rtf1 deep}"));
         QCOMPARE(NoteOf(c)->SelStart, 3);
         QCOMPARE(treetest::Check(f.Nodes()), QString());
+    }
+
+    // A real file dialog leaves no control with the keyboard when it closes; after the import or
+    // export the tree has it, and a Down key moves the selection.
+    void TreeHasTheKeysAfterwards_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("export") << "ExportSelected";
+        QTest::newRow("import") << "ImportAsChildren";
+    }
+    void TreeHasTheKeysAfterwards()
+    {
+        QFETCH(QString, command);
+        QTemporaryDir dir;
+        TreeShapeFixture f;
+        f.Build(QStringLiteral("A,B"));
+        f.Form->show();
+        f.Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
+        const QString path = dir.filePath(QStringLiteral("branch.mc2"));
+        if (command.startsWith(QLatin1String("Import"))) {
+            f.Nodes().SetSelected(f["B"]);
+            f.Dialogs->AnswerFile(path);
+            f.Run(QStringLiteral("ExportSelected"));
+            f.Idle();
+        }
+        f.Nodes().SetSelected(f["A"]);
+        f.Form->Note->setFocus();
+        QTRY_VERIFY(f.Form->Note->hasFocus());
+        f.Dialogs->AnswerFile(path);
+        f.Dialogs->WhileOpen = [] {
+            if (QWidget* w = QApplication::focusWidget())
+                w->clearFocus();
+        };
+        f.Run(command);
+        f.Dialogs->WhileOpen = nullptr;
+        f.Idle();
+        QTRY_VERIFY(f.Form->Tree->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(f.SelectedName(), QStringLiteral("B"));   // after import, A's new child B
     }
 
     // What is exported is what the user sees, typed text not yet stored included.
