@@ -133,6 +133,7 @@ private slots:
         QTest::keyClicks(form.Edit(), QStringLiteral("AbC9"));
         QCOMPARE(form.Edit()->text(), QStringLiteral("abc9"));
         QCOMPARE(form.Edit()->echoMode(), QLineEdit::Password);
+        QCOMPARE(form.Edit()->displayText(), QStringLiteral("****"));
         QTest::keyClick(form.Edit(), Qt::Key_Return);  // Enter presses OK
         QCOMPARE(form.result(), int(QDialog::Accepted));
         QCOMPARE(form.Answer(), QStringLiteral("abc9"));

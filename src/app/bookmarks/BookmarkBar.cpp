@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QStyleOptionTab>
 #include <QToolButton>
+#include <algorithm>
 
 TBookmarkTabs::TBookmarkTabs(QWidget* parent) : QTabBar(parent)
 {
@@ -190,16 +191,26 @@ private:
     std::function<void()> FOnResize;
 };
 
-QToolButton* FlatButton(TMainForm* form, QWidget* parent, const char* action)
+// A flat button of the bookmark bar; a captioned one shows its caption beside its icon and is as
+// wide as both need.
+QToolButton* FlatButton(TMainForm* form, QWidget* parent, const char* action, bool captioned = false)
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(action));
     b->setDefaultAction(form->Control(QString::fromLatin1(action)));
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setFixedSize(28, 21);
+    if (captioned)
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setFixedSize(captioned ? std::max(28, b->sizeHint().width()) : 28, 21);
     return b;
 }
+
+// Between the group buttons, and after the last one.
+constexpr int GroupButtonGap = 3;
+constexpr int GroupButtonsRightMargin = 5;
+// The group list keeps at least this much beside the buttons.
+constexpr int MinimumGroupListWidth = 60;
 } // namespace
 
 void TMainForm::BuildBookmarkBar()
@@ -213,15 +224,18 @@ void TMainForm::BuildBookmarkBar()
 
     BookmarkBar.GroupPanel = new TGroupPanel(QStringLiteral("Bookmark Groups"), BookmarkBar.Splitter3, [this] { Splitter3Moved(); });
     BookmarkBar.GroupPanel->setObjectName(QStringLiteral("GroupPanel"));
-    BookmarkBar.GroupPanel->setMinimumWidth(150);
     BookmarkBar.MarkGroup = new QComboBox(BookmarkBar.GroupPanel);
     BookmarkBar.MarkGroup->setObjectName(QStringLiteral("MarkGroup"));
     BookmarkBar.MarkGroup->setEditable(false);
     BookmarkBar.MarkGroup->setToolTip(QStringLiteral("Choose Bookmark Group"));
     BookmarkBar.MarkGroup->setFixedHeight(21);
-    BookmarkBar.AddGroupButton = FlatButton(this, BookmarkBar.GroupPanel, "AddGroup");
-    BookmarkBar.RenGroupButton = FlatButton(this, BookmarkBar.GroupPanel, "RenGroup");
-    BookmarkBar.DelGroupButton = FlatButton(this, BookmarkBar.GroupPanel, "DelGroup");
+    BookmarkBar.AddGroupButton = FlatButton(this, BookmarkBar.GroupPanel, "AddGroup", true);
+    BookmarkBar.RenGroupButton = FlatButton(this, BookmarkBar.GroupPanel, "RenGroup", true);
+    BookmarkBar.DelGroupButton = FlatButton(this, BookmarkBar.GroupPanel, "DelGroup", true);
+    BookmarkBar.GroupPanel->setMinimumWidth(std::max(150, 1 + MinimumGroupListWidth + 1 + BookmarkBar.AddGroupButton->width() +
+                                                              GroupButtonGap + BookmarkBar.RenGroupButton->width() +
+                                                              GroupButtonGap + BookmarkBar.DelGroupButton->width() +
+                                                              GroupButtonsRightMargin));
     connect(BookmarkBar.MarkGroup, &QComboBox::activated, this, &TMainForm::MarkGroupChange);
 
     BookmarkBar.GroupBox3 = new QGroupBox(QStringLiteral("Bookmarks"), BookmarkBar.Splitter3);
@@ -256,8 +270,12 @@ void TMainForm::Splitter3Moved()
         return;
     const int w = BookmarkBar.GroupPanel->width();
     const int top = BookmarkBar.GroupPanel->contentsRect().top();
-    BookmarkBar.AddGroupButton->move(w - 89, top);
-    BookmarkBar.RenGroupButton->move(w - 58, top);
-    BookmarkBar.DelGroupButton->move(w - 33, top);
-    BookmarkBar.MarkGroup->setGeometry(1, top, std::max(0, w - 90), 21);
+    // From the right edge leftwards: the buttons, then the group list takes what is left.
+    int left = w - GroupButtonsRightMargin;
+    for (QToolButton* b : {BookmarkBar.DelGroupButton, BookmarkBar.RenGroupButton, BookmarkBar.AddGroupButton}) {
+        left -= b->width();
+        b->move(left, top);
+        left -= GroupButtonGap;
+    }
+    BookmarkBar.MarkGroup->setGeometry(1, top, std::max(0, left + GroupButtonGap - 1), 21);
 }

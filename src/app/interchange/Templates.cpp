@@ -47,7 +47,11 @@ TControlRows TemplateControlRows()
             auto* box = new TDropDownComboBox(f);
             box->setObjectName(QStringLiteral("TemplateList"));
             box->setToolTip(QStringLiteral("Templates List"));
-            box->setFixedWidth(105);
+            // As wide as the longest name needs, so that the chosen template can be read; a very
+            // long name is cut rather than pushing the rest of the bar away.
+            box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+            box->setMinimumWidth(105);
+            box->setMaximumWidth(box->fontMetrics().averageCharWidth() * 30 + 40);
             box->setEditable(false);
             box->setFocusPolicy(Qt::ClickFocus);
             box->OnDropDown = [f] { f->TemplateListDropDown(); };

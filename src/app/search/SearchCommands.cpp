@@ -235,5 +235,8 @@ void TMainForm::ResultListDblClick()
     const int lineStart = Note->LineIndex(row.Line);
     Note->SetSelStart(lineStart < 0 ? Note->TextLength() : lineStart + row.Position);
     Note->ScrollCaret();
+    // The double click came from the result window, which keeps the keyboard unless this window
+    // is made the active one.
+    activateWindow();
     FocusEditor(*this);
 }

@@ -110,7 +110,10 @@ TControlRows TitleFormatRows()
         auto* box = new QComboBox(f);
         box->setObjectName(QStringLiteral("TreeFontName"));
         box->setToolTip(QStringLiteral("Font Name"));
-        box->setFixedWidth(87);
+        // As wide as the font names need (a very long one is cut), so that the name can be read.
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        box->setMinimumWidth(87);
+        box->setMaximumWidth(box->fontMetrics().averageCharWidth() * 24 + 40);
         box->setFocusPolicy(Qt::ClickFocus);
         box->setEditable(false);
         f->TitleBar.TreeFontName = box;

@@ -3,9 +3,12 @@
 #include "platform/richedit/TRxRichEdit.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QMarginsF>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QTextDocument>
+#include <algorithm>
 #include <memory>
 
 bool TRxRichEdit::Print(const QString& jobTitle, QPrinter& printer)
@@ -28,6 +31,25 @@ bool TRxRichEdit::Print(const QString& jobTitle, QPrinter& printer)
     return true;
 }
 
+namespace {
+// Printers and PDF files often allow a few millimetres; text that close to the edge is cut off
+// by many printers and hard to read on all of them.
+constexpr qreal MinimumMarginMm = 15.0;
+
+// The part of the printer's page rectangle (painter coordinates) the text goes into: the printer's
+// margins, widened where they are below the minimum.
+QRectF PrintBody(const QPrinter& printer)
+{
+    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+    const QMarginsF has = printer.pageLayout().margins(QPageLayout::Millimeter);
+    const qreal perMm = printer.resolution() / 25.4;
+    auto more = [perMm](qreal mm) { return std::max<qreal>(0, MinimumMarginMm - mm) * perMm; };
+    const qreal left = more(has.left()), top = more(has.top());
+    return QRectF(left, top, std::max<qreal>(1, page.width() - left - more(has.right())),
+                  std::max<qreal>(1, page.height() - top - more(has.bottom())));
+}
+} // namespace
+
 bool TRxRichEdit::PrintPages(QPainter& painter, QPrinter& printer)
 {
     LastErrorText.clear();
@@ -37,10 +59,9 @@ bool TRxRichEdit::PrintPages(QPainter& painter, QPrinter& printer)
     copy->documentLayout()->setPaintDevice(&printer);
     objects.Install(copy.get());
 
-    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
-    const QRectF body(0, 0, page.width(), page.height());
+    const QRectF body = PrintBody(printer);
     copy->setPageSize(body.size());
-    // The page rectangle already leaves out the printer margins.
+    // The body already leaves out the margins.
     copy->setDocumentMargin(0);
     const int pages = qMax(1, copy->pageCount());
     for (int i = 0; i < pages; ++i) {
@@ -49,7 +70,7 @@ bool TRxRichEdit::PrintPages(QPainter& painter, QPrinter& printer)
             return false;
         }
         painter.save();
-        painter.translate(0, -body.height() * i);
+        painter.translate(body.left(), body.top() - body.height() * i);
         QAbstractTextDocumentLayout::PaintContext ctx;
         ctx.clip = QRectF(0, body.height() * i, body.width(), body.height());
         ctx.palette.setColor(QPalette::Text, Qt::black);

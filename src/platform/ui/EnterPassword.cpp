@@ -5,7 +5,21 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
+
+namespace {
+// The password box shows "*" for each letter, whatever the style's own mask character is.
+class TAsteriskMaskStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* data) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+} // namespace
 
 QString AskPassword(const QString& prompt)
 {
@@ -24,6 +38,9 @@ TEnterPasswordForm::TEnterPasswordForm(QWidget* owner)
     FEdit = new QLineEdit(this);
     FEdit->setGeometry(16, 40, 177, 21);
     FEdit->setEchoMode(QLineEdit::Password);
+    auto* mask = new TAsteriskMaskStyle;
+    mask->setParent(FEdit);
+    FEdit->setStyle(mask);
     connect(FEdit, &QLineEdit::textEdited, this, &TEnterPasswordForm::LowerCaseTyped);
 
     FOK = new QPushButton(QStringLiteral("OK"), this);

@@ -236,9 +236,11 @@ ScriptedDialogsScope::ScriptedDialogsScope()
 
 ScriptedDialogsScope::~ScriptedDialogsScope() { SetDialogs(nullptr); }
 
-ScriptedDialogs& ScriptedDialogs::AnswerPrinter(const QString& pdfFile)
+ScriptedDialogs& ScriptedDialogs::AnswerPrinter(const QString& pdfFile, qreal marginsMm)
 {
-    Answers.push_back(MakeAnswer(QStringLiteral("ChoosePrinter"), 0, !pdfFile.isEmpty(), pdfFile));
+    Scripted s = MakeAnswer(QStringLiteral("ChoosePrinter"), 0, !pdfFile.isEmpty(), pdfFile);
+    s.MarginsMm = marginsMm;
+    Answers.push_back(s);
     return *this;
 }
 
@@ -257,6 +259,8 @@ bool ScriptedDialogs::ChoosePrinter(QPrinter& printer)
     if (s.Ok) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(s.Text);
+        if (s.MarginsMm >= 0)
+            printer.setPageMargins(QMarginsF(s.MarginsMm, s.MarginsMm, s.MarginsMm, s.MarginsMm), QPageLayout::Millimeter);
     }
     return s.Ok;
 }

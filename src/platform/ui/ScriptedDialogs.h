@@ -38,7 +38,8 @@ public:
     ScriptedDialogs& AnswerObjectProperties(bool ok, int scaleX = 100, int scaleY = 100);
     ScriptedDialogs& AnswerFormat(int choice);                // ChooseFormat: 0, 1 or 2
     // ChoosePrinter: print to this PDF file (empty: cancel).
-    ScriptedDialogs& AnswerPrinter(const QString& pdfFile);
+    // marginsMm >= 0: the user also set the page margins (every side) in the dialog.
+    ScriptedDialogs& AnswerPrinter(const QString& pdfFile, qreal marginsMm = -1);
     // ExecForm: acts on the shown form (clicks its buttons, ...) and returns its result code;
     // without an action the form is closed from its title bar (rejected).
     ScriptedDialogs& AnswerForm(std::function<int(QDialog&)> act = {});
@@ -77,6 +78,7 @@ private:
         TFontValue Font;
         TColor Color = 0;
         int ScaleX = 100, ScaleY = 100;
+        qreal MarginsMm = -1;
         std::function<int(QDialog&)> Act;
     };
     std::deque<Scripted> Answers;

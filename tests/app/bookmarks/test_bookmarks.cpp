@@ -6,7 +6,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QSplitter>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -270,6 +273,44 @@ private slots:
         f.Idle();
         QCOMPARE(tabs->tabText(0), QStringLiteral("A&&B"));
         QCOMPARE(f.Tabs(), (QStringList{"A&B", "&&x&"}));
+    }
+
+    // The group buttons show their captions beside their icons, whole, left to right after the
+    // group list, inside the group box however narrow the user drags it.
+    void GroupButtonsShowTheirCaptions_data()
+    {
+        QTest::addColumn<int>("panelWidth");
+        QTest::newRow("narrowest") << 0;
+        QTest::newRow("as it starts") << 180;
+        QTest::newRow("wide") << 420;
+    }
+    void GroupButtonsShowTheirCaptions()
+    {
+        QFETCH(int, panelWidth);
+        BookmarkFixture f;
+        TMainForm& w = *f.Form;
+        w.resize(900, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const TBookmarkBar& bar = w.BookmarkBar;
+        bar.Splitter3->setSizes({panelWidth, 900 - panelWidth});
+        w.Splitter3Moved();
+        QApplication::processEvents();
+        const QRect inside = bar.GroupPanel->contentsRect();
+        int right = bar.MarkGroup->geometry().right();
+        QVERIFY(bar.MarkGroup->width() >= 60);
+        const char* captions[] = {"Add", "Ren", "Del"};
+        int i = 0;
+        for (QToolButton* b : {bar.AddGroupButton, bar.RenGroupButton, bar.DelGroupButton}) {
+            const QString caption = QString::fromLatin1(captions[i++]);
+            QCOMPARE(b->text(), caption);
+            QVERIFY(!b->icon().isNull());
+            QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+            QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(caption));   // icon and caption whole
+            QVERIFY2(b->geometry().left() > right, qPrintable(caption));
+            QVERIFY2(inside.contains(b->geometry()), qPrintable(caption));
+            right = b->geometry().right();
+        }
     }
 
     void NewDocumentEmptiesGroups()

@@ -31,6 +31,23 @@ QString PdfInfo(const QString& pdf, const QString& field)
     return {};
 }
 
+// Where a PDF's first page has ink, in points from its top left corner (rendered at 72 dpi).
+QRect InkOnFirstPage(const QString& pdf, QSize* pageSize)
+{
+    const QString png = pdf + QStringLiteral(".page");
+    RunTool("pdftoppm", {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QStringLiteral("1"),
+                         QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), QStringLiteral("-png"),
+                         pdf, png});
+    const QImage page(png + QStringLiteral(".png"));
+    *pageSize = page.size();
+    QRect ink;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 160)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
 QByteArray Body(const QByteArray& text) { return "{\\rtf1\\ansi " + text + "\\par}"; }
 
 // A body holding a small picture.
@@ -106,6 +123,49 @@ private slots:
         QVERIFY(PdfText(pdf).contains("Picture note"));
         const QStringList images = RunTool("pdfimages", {QStringLiteral("-list"), pdf}).trimmed().split(QLatin1Char('\n'));
         QVERIFY2(images.size() >= 3, qPrintable(images.join('\n')));   // two header lines, then one per image
+    }
+
+    // The text keeps the printer's own margins, and at least 15 mm on every side.
+    void PagesKeepMargins_data()
+    {
+        QTest::addColumn<qreal>("printerMm");   // the margins set in the print dialog; < 0: as it comes
+        QTest::addColumn<qreal>("expectedMm");
+        QTest::newRow("printer as it comes") << -1.0 << 15.0;
+        QTest::newRow("narrow printer margins") << 4.0 << 15.0;
+        QTest::newRow("wider printer margins") << 25.0 << 25.0;
+    }
+    void PagesKeepMargins()
+    {
+        QFETCH(qreal, printerMm);
+        QFETCH(qreal, expectedMm);
+        if (Tool("pdftoppm").isEmpty())
+            QSKIP("pdftoppm is not installed");
+        QTemporaryDir dir;
+        MainFormFixture f;
+        TTreeNode* note = f.AddChild(f.Root(), "Long");
+        QByteArray words;
+        for (int i = 0; i < 1500; ++i)
+            words += "word" + QByteArray::number(i) + ' ';
+        NoteOf(note)->Content = Body(words);
+        f.Nodes().SetSelected(note);
+        const QString pdf = dir.filePath("margins.pdf");
+        f.Dialogs->AnswerPrinter(pdf, printerMm);
+        f.Form->PrintNoteClick();
+        QVERIFY(f.Dialogs->Failures.isEmpty());
+
+        QSize page;
+        const QRect ink = InkOnFirstPage(pdf, &page);
+        QVERIFY(page.width() > 500 && page.height() > 700);   // A4 or Letter, in points
+        const int margin = qRound(expectedMm * 72 / 25.4);
+        const QString where = QStringLiteral("ink from %1,%2 to %3,%4")
+                                  .arg(ink.left()).arg(ink.top()).arg(ink.right()).arg(ink.bottom());
+        // The first word starts at the corner of the margins (its letters a little below the line's top)...
+        QVERIFY2(ink.left() >= margin - 1 && ink.left() <= margin + 2, qPrintable(where));
+        QVERIFY2(ink.top() >= margin - 1 && ink.top() <= margin + 8, qPrintable(where));
+        // ...the lines wrap, and the page ends, inside the margins, and use the room they leave.
+        QVERIFY2(ink.right() < page.width() - margin + 1 && ink.right() > page.width() - margin - 60, qPrintable(where));
+        QVERIFY2(ink.bottom() < page.height() - margin + 1 && ink.bottom() > page.height() - margin - 30, qPrintable(where));
+        QVERIFY(PdfInfo(pdf, "Pages").toInt() > 1);
     }
 
     void BranchPrintsEveryNoteInPreOrderAndRestoresTheTree()

@@ -7,6 +7,7 @@
 #include "platform/ui/FindDialogs.h"
 #include "app/search/SearchState.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -554,6 +555,34 @@ private slots:
         f.Results()->SelectRow(3, false);
         f.Results()->ResultListDblClick();
         QCOMPARE(f.SelectedName(), QStringLiteral("A1"));
+    }
+
+    // A double click on a row leaves the keys with the editor of the main window, not with the
+    // result window it came from.
+    void ResultRowGivesTheEditorTheKeys()
+    {
+        SearchFixture f;
+        f.Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.Form.get()));
+        f.Run("SearchAndList");
+        SearchFixture::Options(f.Find(), "needle");
+        f.Dialogs->AnswerOk();
+        f.Find()->FindNextClick();
+        TResultForm* r = f.Results();
+        QVERIFY(r->isVisible());
+        r->activateWindow();
+        QTRY_VERIFY(r->isActiveWindow());
+
+        QTreeWidget* list = r->ResultList;
+        const QRect row = list->visualItemRect(list->topLevelItem(2));   // B1, line 1, column 10
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        QCOMPARE(f.SelectedName(), QStringLiteral("B1"));
+        QTRY_VERIFY(f.Form->isActiveWindow());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.Note()));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("X"));
+        QCOMPARE(f.Note()->LineText(1), QStringLiteral("the needleX"));
+        QVERIFY(r->isVisible());
     }
 
     void ResultWindowAlongTheBottom()

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -118,7 +119,8 @@ private slots:
         QCOMPARE(w.size(), QSize(screen.width() - 20, screen.height() - 50).boundedTo(
                                QGuiApplication::primaryScreen()->availableGeometry().size()));
         QCOMPARE(Child<QSplitter>(w, "Splitter1")->sizes().value(0), 180);
-        QCOMPARE(w.BookmarkBar.Splitter3->sizes().value(0), 180);
+        // The group box is as wide as the default, or as its list and captioned buttons need.
+        QCOMPARE(w.BookmarkBar.Splitter3->sizes().value(0), std::max(180, w.BookmarkBar.GroupPanel->minimumWidth()));
         for (const char* name : {"ViewToolBar", "ViewEditBar", "ViewStatusBar", "ViewBookmarkBar", "AutoSwitchToolbar",
                                  "EnableDataCompression"})
             QVERIFY2(Checked(w, name), name);

@@ -1,8 +1,10 @@
 // The View menu and its buttons, applied by the idle pass; Switch Window; the tool buttons' icons.
 #include "../MainFormFixture.h"
+#include "ComboText.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolBar>
@@ -183,6 +185,44 @@ private slots:
 
     // Every tool button shows an icon of its own: no button is text only, and two commands
     // never share a picture.
+    // The template box and the tree bar's font box are as wide as the names in them need, so that
+    // the chosen one can be read; a very long name is cut instead of pushing the bar's other
+    // controls away.
+    void BarBoxesShowTheChosenNameWhole_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("templates") << "TemplateList" << QStringList{"Meeting Notes.rtf", "To Do List.txt", "Project.mc2"};
+        QTest::newRow("tree font names") << "TreeFontName" << QStringList{"DejaVu Serif", "DejaVu Sans Mono", "Liberation Serif"};
+    }
+    void BarBoxesShowTheChosenNameWhole()
+    {
+        QFETCH(QString, box);
+        QFETCH(QStringList, names);
+        MainFormFixture f;
+        TMainForm& w = *f.Form;
+        w.resize(1200, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* combo = w.findChild<QComboBox*>(box);
+        QVERIFY(combo);
+        auto* bar = qobject_cast<QToolBar*>(combo->parentWidget());
+        QVERIFY(bar);
+        bar->show();
+        combo->clear();
+        combo->addItems(names);
+        QApplication::processEvents();
+        for (int i = 0; i < names.size(); ++i) {
+            combo->setCurrentIndex(i);
+            QVERIFY2(testsupport::ComboShowsWhole(combo, names.at(i)),
+                     qPrintable(QStringLiteral("%1 in %2 pixels").arg(names.at(i)).arg(combo->width())));
+        }
+        combo->addItem(QString(70, QLatin1Char('W')));
+        QApplication::processEvents();
+        QVERIFY2(combo->width() <= w.width() / 3, qPrintable(QString::number(combo->width())));
+        QVERIFY(testsupport::ComboShowsWhole(combo, names.first()));
+    }
+
     void EveryToolButtonHasAnIconOfItsOwn()
     {
         MainFormFixture f;
