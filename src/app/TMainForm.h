@@ -417,9 +417,9 @@ public:
     void DeleteCurrentGroupClick();
     void DeleteAllClick();
     void MarkGroupChange(int index);
+    void Splitter3Moved();
 private:
     void TabSetChange(int newTab, bool& allowChange);
-    void Splitter3Moved();
     void ResetBookmarks();
     void RebuildBookmarkTabs();
     void SyncBookmarkMark();
