@@ -112,6 +112,7 @@ int main(int argc, char** argv)
     }
 
     TMainForm form{TStartup{}};
+    form.NewClick();   // a fresh home opens the guide: the two notes start from File > New
     form.resize(1000, 800);
     form.show();
     TTreeNode* root = form.Nodes().GetFirstNode();

@@ -70,6 +70,7 @@ QByteArray Body(int seed, int bytes, const QString& word)
 std::unique_ptr<TMainForm> ShownForm()
 {
     auto form = std::make_unique<TMainForm>(TStartup{});
+    form->NewClick();   // a fresh home opens the guide: the notes here start from File > New
     form->show();
     QApplication::processEvents();
     return form;

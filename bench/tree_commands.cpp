@@ -32,6 +32,7 @@ TTreeNode* AddNote(TMainForm& form, TTreeNode* parent, const QString& title)
 std::unique_ptr<TMainForm> ShownForm()
 {
     auto form = std::make_unique<TMainForm>(TStartup{});
+    form->NewClick();   // a fresh home opens the guide: the notes here start from File > New
     form->show();
     QApplication::processEvents();
     return form;

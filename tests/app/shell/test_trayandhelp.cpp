@@ -311,6 +311,7 @@ private slots:
         QVERIFY(viewer->Browser->toPlainText().contains("Getting Started"));
         f.Form->Control("GettingStarted")->trigger();
         QCOMPARE(viewer->CurrentPage(), QStringLiteral("getting-started.html"));
+        QVERIFY(viewer->Browser->toPlainText().contains("Guide.MT2"));   // the page leads to the guide
         QVERIFY(viewer->BackAction->isEnabled());
         viewer->BackAction->trigger();
         QCOMPARE(viewer->CurrentPage(), QStringLiteral("index.html"));
