@@ -119,8 +119,8 @@ public:
     // Guard flags.
     bool UpdatingControls = false;
     bool Searching = false;
-    bool AutoSavePending = false;
-    bool FirstPaint = true;
+    bool AutoSaveDue() const { return AutoSavePending; }   // the timer ran out; an idle pass saves
+    bool FirstPaintPending() const { return FirstPaint; }
 
     // Settings values used across subsystems.
     bool LinksDisabled = false;
@@ -139,31 +139,30 @@ public:
     // ---- Shell: start-up and shutdown (app/shell/StartupShutdown.cpp) -------------------------
     void FormCreate();
     void FormPaint();
-    bool FormCloseQuery();
     void FormClose();
+private:
+    bool FormCloseQuery();
     void InitNoteEditor();
     // Processes pending events a few times per frame at most, without an idle pass: called
     // between the chunks of long work (bodies packed and unpacked, a converter at work) so the
     // window keeps painting. Callers are in busy mode.
     void PumpEvents();
+public:
 
     // ---- Shell: settings and file types (app/shell/Settings.cpp) ------------------------------
     TSettingsValues& Settings;   // settings whose controls are still to come
-    void LoadSettings();        // registers the file types first; a failed registration is skipped
     void SaveSettings();
+private:
+    void LoadSettings();        // registers the file types first; a failed registration is skipped
     void RegisterDocumentTypes();
+public:
 
     // ---- Shell: idle refresh and busy mode (app/shell/Idle.cpp, app/shell/CommandRefresh.cpp) ---
-    void ApplicationIdle();
     void DisableUserInterface();
     void EnableUserInterface();
     // Focuses an enabled control of the window; false when it cannot take the focus now (in busy
     // mode it takes it when busy mode ends).
     bool GiveFocus(QWidget* control);
-    void UpdateEditCommands();
-    void UpdateTreeCommands();
-    void UpdateTitleAndRecentFiles();
-    void UpdateViewState();
     bool Busy() const { return FCommandDepth > 0; }
     // Held by every long command (load, save, clipboard, import/export, templates, drops).
     class TCommandScope {
@@ -204,12 +203,16 @@ public:
     TIdleDriver* IdleDriver() const { return FIdle; }
     // The control whose command is running (a menu item, its popup twin or its button).
     QAction* CommandSender() const { return FCommandSender; }
+private:
+    void ApplicationIdle();
+    void UpdateEditCommands();
+    void UpdateTreeCommands();
+    void UpdateTitleAndRecentFiles();
+    void UpdateViewState();
+public:
 
     // ---- Note record and body swap (app/tree/NoteSwap.cpp) -----------------------------
-    void TreeChanging(TTreeNode* node, bool& allowChange);
     void TreeChange(TTreeNode* node);
-    void TreeDeletion(TTreeNode* node);
-    void TreeEdited(TTreeNode* node, QString& text);
     // The title as the file will hold it (Windows-1252, "?" for what it cannot hold), with the
     // notice when that differs from text.
     QString StorableTitle(const QString& text);
@@ -218,7 +221,12 @@ public:
     // into the record.
     void StoreNoteBody(CNote* note);
     void NoteChange();                     // the editor's change event
+private:
+    void TreeChanging(TTreeNode* node, bool& allowChange);
+    void TreeDeletion(TTreeNode* node);
+    void TreeEdited(TTreeNode* node, QString& text);
     void NoteProtectChange(int start, int end, bool& allow);
+public:
 
     // ---- Tree painting (app/tree/TreeDraw.cpp) -----------------------------------------
     void TreeGetDrawFont(TMirTree* sender, TTreeNode* node);
@@ -226,14 +234,9 @@ public:
 
     // ---- Document commands (app/document/DocumentCommands.cpp; reading and writing the file in
     // DocumentLoadSave.cpp) ---------------------------------------------------------------------
-    // The password prompt and busy mode for reading the document.
-    TDocumentHooks DocumentHooks();
     bool LoadDocument(const QString& path);
     bool SaveDocument(const QString& path);
     void NewDocument();
-    // Empties the tree, the editor and the bookmark groups, for a new or opened document.
-    void EmptyDocumentTree();
-    bool QuerySaveChanges();
     void AddRecentFile(const QString& path);
     // The path of entry index of RecentFile (its caption shows the path with "&" doubled).
     QString RecentFilePath(int index) const;
@@ -253,15 +256,24 @@ public:
     void RecentFile9Click();
     void ExitClick();
     void TimerTimer();
+private:
+    // The password prompt and busy mode for reading the document.
+    TDocumentHooks DocumentHooks();
+    // Empties the tree, the editor and the bookmark groups, for a new or opened document.
+    void EmptyDocumentTree();
+    bool QuerySaveChanges();
     // Asks for a document name to save under ("" when cancelled); ".MT2" appended as needed.
     QString ChooseSaveName(const QString& title);
+public:
 
     // ---- Password, compression and auto-save (app/document/PasswordAutoSave.cpp) -------------
     void SetPasswordClick();
     void EnableDataCompressionClick();
     void SetAutoSaveIntervalClick();
+private:
     // False while a due auto-save must wait: a long command runs or a modal window is open.
     bool AutoSaveMayRun() const;
+public:
 
     // ---- Views (app/shell/Views.cpp) ---------------------------------------------------------
     void ViewToolBarClick();
@@ -274,17 +286,21 @@ public:
 
     // ---- Preferences dialog (app/shell/Preferences.cpp, the dialog in OptionsForm.cpp) ---------
     void PreferenceClick();
+private:
     void FillOptionsForm(TOptionsForm& form);         // the dialog's values from the window
     void ApplyOptionsForm(const TOptionsForm& form);  // what OK applies, in the dialog's order
+public:
 
     // ---- Tray icon (app/shell/Tray.cpp) ---------------------------------------------------------
     TTray& Tray;
+    void TrayClick();
+private:
     void AddTrayIcon();
     void RemoveTrayIcon();
-    void TrayClick();
     void TrayIconClick();          // a left or right button press on the icon
     // Hides the window into the tray; where there is no tray icon, minimises it (false).
     bool HideToTray();
+public:
 
     // ---- Help menu, tip of the day, about box (app/shell/Help.cpp) ------------------------------
     THelp& Help;
@@ -294,18 +310,22 @@ public:
     void MirtanelHomepage1Click();
     void ContactUsClick();
     void AboutClick();
+private:
     void ShowHelpPage(const QString& page);
     void OpenEndpoint(const QString& link);
     void UpdateHelpCommands();      // the endpoints' commands follow their settings
+public:
 
     // ---- Printing (app/editor/Print.cpp) --------------------------------------------------------
     void PrintNoteClick();
     void PrintNoteWithChildrenClick();
+private:
     // Prints node's note and every note below it in pre-order through printSelected (called with
     // each note selected, its body in the editor); false when one failed, that note left selected.
     bool PrintBranch(TTreeNode* node, const std::function<bool(TTreeNode*)>& printSelected);
     // The print dialog; nullptr when cancelled.
     QPrinter* ChoosePrinter();
+public:
 
     // ---- Tree commands (app/tree/TreeCommands.cpp) -------------------------------------
     void AddAfterClick();
@@ -326,19 +346,23 @@ public:
     void EditTitleClick();
     void CopyTitleClick();
     void PasteTitleClick();
-    void TreeDblClick();
-    void TreeExit();
     // Gives the tree the focus when it can take it; false when it cannot.
     bool FocusTree();
+private:
+    void TreeDblClick();
+    void TreeExit();
+public:
 
     // ---- Sorting and saved expansion states (app/tree/TreeSort.cpp) --------------------
     void SortSelectedOneLevelClick();
     void SortSelectedAllLevelsClick();
     void SortAllInTheTreeClick();
-    void SortChildren(TTreeNode* node);   // the children of node into title order, in one step
-    void SortBranch(TTreeNode* node);     // every level of node's branch
     void SaveExpandedStates(TTreeNode* node);
     void RestoreExpandedStates(TTreeNode* node);
+private:
+    void SortChildren(TTreeNode* node);   // the children of node into title order, in one step
+    void SortBranch(TTreeNode* node);     // every level of node's branch
+public:
 
     // ---- Title fonts and colours (app/tree/TitleFormat.cpp) -----------------------------------
     TTitleBar& TitleBar;
@@ -355,21 +379,23 @@ public:
     void TreeFontBackColorColorChange();
     void TreeFontColorMouseUp(Qt::MouseButton button);
     void TreeFontBackColorMouseUp(Qt::MouseButton button);
+    void SetBranchItalic(TTreeNode* node, bool on);
+    // New tree defaults from the preferences: notes still on the old defaults follow them.
+    void ApplyTreeDefaults(TTreeNode* node, const QString& fontName, int size, TColor fontColor, TColor backColor);
+    void RedrawTitles();
+private:
     // The tree's Ctrl keys (title styles and moves, app/tree/TreeCommands.cpp); true when taken.
     bool TreeKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void SetBranchBold(TTreeNode* node, bool on);
-    void SetBranchItalic(TTreeNode* node, bool on);
     void SetBranchUnderline(TTreeNode* node, bool on);
     void SetBranchStrikeOut(TTreeNode* node, bool on);
     void SetBranchFontColor(TTreeNode* node, TColor color);
     void SetBranchBackColor(TTreeNode* node, TColor color);
     void SetBranchFontName(TTreeNode* node, const QString& name);
-    // New tree defaults from the preferences: notes still on the old defaults follow them.
-    void ApplyTreeDefaults(TTreeNode* node, const QString& fontName, int size, TColor fontColor, TColor backColor);
-    void RedrawTitles();
     void FillTreeFontNames();
     void DecorateTitleControls();
     void UpdateTitleControls(const CNote* note);
+public:
 
     // ---- Dragging notes (app/tree/TreeDragDrop.cpp) ------------------------------------
     static const QString NoteDragMimeType;   // private type; its data is the token of one drag
@@ -377,9 +403,11 @@ public:
     // The data of a drag of the selected note (nullptr: nothing selected). Starts the drag.
     QMimeData* TreeStartDrag();
     bool TreeDragOver(const QMimeData* data);   // only this window's running note drag
+    void TreeEndDrag();
+private:
     bool IsNoteDrag(const QMimeData* data) const;
     void TreeDragDrop(const QMimeData* data);
-    void TreeEndDrag();
+public:
 
     // ---- Bookmarks (app/bookmarks/BookmarkCommands.cpp, bar in BookmarkBar.cpp) -
     void MarkClick();
@@ -388,14 +416,16 @@ public:
     void RenameCurrentGroupClick();
     void DeleteCurrentGroupClick();
     void DeleteAllClick();
-    void TabSetChange(int newTab, bool& allowChange);
     void MarkGroupChange(int index);
     void Splitter3Moved();
+private:
+    void TabSetChange(int newTab, bool& allowChange);
     void ResetBookmarks();
     void RebuildBookmarkTabs();
     void SyncBookmarkMark();
     // Makes MarkGroup's items and index agree with the tables (touches it only when they differ).
     void SyncMarkGroupBox();
+public:
 
     // ---- Tree clipboard, clip import and export (app/clipboard/...) -------------------------
     void CutSelectedClick();
@@ -435,8 +465,11 @@ public:
     // Replace All past the current hit: every later match of the walk replaced, the walk ending
     // where a search without a hit ends.
     void ReplaceAllOnwards(const QString& text, const QString& replacement, TSearchOptions options);
-    void CreateSearchWindows();     // the dialogs and the hidden result window, after start-up
     void HideResultForm();
+private:
+    void CreateSearchWindows();     // the dialogs and the hidden result window, after start-up
+public:
+
     // ---- Templates and dropped files (app/interchange/Templates.cpp, FileDrops.cpp) ----------
     TTemplates& Templates;
     void RefreshTemplateList();
@@ -452,11 +485,13 @@ public:
     void SaveToFileClick();
     void CopyToFileClick();
     void PasteFromFileClick();
+    void CreateConverterLists();
+    void FocusNote();                      // the editor takes the focus when it can
+private:
     void LoadNoteFromFile();               // the editor, or its selection (smSelection), from a file
     void SaveNoteToFile();                 // the editor, or its selection, to a file
-    void CreateConverterLists();
     void FreeConverterLists();
-    void FocusNote();                      // the editor takes the focus when it can
+public:
 
     // ---- Editing and formatting (app/editor/EditCommands.cpp, FormatCommands.cpp, EditBar.cpp) -
     TEditBarControls& EditControls;   // the edit bar's boxes and colour buttons
@@ -488,9 +523,11 @@ public:
     void BackgroundColorColorChange();
     void FontColorMouseUp(Qt::MouseButton button);
     void BackgroundColorMouseUp(Qt::MouseButton button);
+private:
     void NoteKeyDown(QKeyEvent* e);
     // The format controls from the selection, with UpdatingControls set (app/shell/CommandRefresh.cpp).
     void UpdateEditFormatControls();
+public:
 
     // ---- Embedded objects and time stamps (app/editor/ObjectCommands.cpp, TimeStampCommands.cpp)
     void InsertObjectClick();
@@ -507,9 +544,11 @@ public:
     // ---- Control state helpers of the refresh (app/shell/Idle.cpp) ----------------------------
     // Each touches a control only when its state differs.
     void SetEnabled(std::initializer_list<const char*> names, bool enabled);
+    void SetText(QLabel* label, const QString& text);
+private:
     void SetChecked(std::initializer_list<const char*> names, bool checked);
     void SetVisible(QAction* action, bool visible);
-    void SetText(QLabel* label, const QString& text);
+public:
 
     // The tool bars' view state and the lock-key probe (replaceable in tests).
     std::function<TLockKeys()> LockKeys;
@@ -583,6 +622,8 @@ private:
     TFileStamp DiskStamp;
     TStartup Startup;
     // Guard flags only the form's own handlers set.
+    bool AutoSavePending = false;
+    bool FirstPaint = true;
     bool LoadingNote = false;          // the editor's text changes as a note is loaded, not edited
     bool AllowProtectChange = false;   // the program itself may change protected text now
     bool UpdatingTreeColors = false;

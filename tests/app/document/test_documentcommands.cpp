@@ -686,16 +686,16 @@ private slots:
         QVERIFY(w.Timer->Enabled());
         w.TimerTimer();
         QVERIFY(!w.Timer->Enabled());
-        QVERIFY(w.AutoSavePending);
+        QVERIFY(w.AutoSaveDue());
         {
             // A pass inside a running file command leaves the save for later.
             TMainForm::TCommandScope scope(&w);
             f.Idle();
-            QVERIFY(w.AutoSavePending);
+            QVERIFY(w.AutoSaveDue());
             QVERIFY(!QFile::exists(path));
         }
         f.Idle();
-        QVERIFY(!w.AutoSavePending);
+        QVERIFY(!w.AutoSaveDue());
         QVERIFY(!w.Doc.Modified);
         QVERIFY(QFile::exists(path));
         QVERIFY(!w.Timer->Enabled());
@@ -703,7 +703,7 @@ private slots:
         // An untitled document asks for a name; cancelled, it stays modified and the timer runs again.
         w.NewClick();
         w.Doc.Modified = true;
-        w.AutoSavePending = true;
+        w.TimerTimer();
         f.Dialogs->AnswerFile({});
         f.Idle();
         QVERIFY(f.Dialogs->AllAnswered());

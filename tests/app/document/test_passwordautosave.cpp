@@ -216,7 +216,7 @@ private slots:
         f.Idle();
         QVERIFY(!w.Doc.Modified);
         QVERIFY(QFileInfo::exists(w.Doc.DocumentName));
-        QVERIFY(!w.AutoSavePending);
+        QVERIFY(!w.AutoSaveDue());
         QVERIFY(f.Dialogs->Calls.empty());
     }
 
@@ -235,7 +235,7 @@ private slots:
         bool savedInside = true;
         QTimer::singleShot(0, &dialog, [&] {
             w.TimerTimer();
-            QVERIFY(w.AutoSavePending);
+            QVERIFY(w.AutoSaveDue());
             f.Idle();                       // a pass inside the dialog's loop
             QCoreApplication::processEvents();
             savedInside = !w.Doc.Modified || QFileInfo::exists(w.Doc.DocumentName);
@@ -243,9 +243,9 @@ private slots:
         });
         dialog.exec();
         QVERIFY(!savedInside);
-        QVERIFY(w.AutoSavePending);
+        QVERIFY(w.AutoSaveDue());
         f.Idle();
-        QVERIFY(!w.AutoSavePending);
+        QVERIFY(!w.AutoSaveDue());
         QVERIFY(!w.Doc.Modified);
         QVERIFY(QFileInfo::exists(w.Doc.DocumentName));
     }
@@ -301,7 +301,7 @@ private slots:
         QCOMPARE(f.Dialogs->Calls.size(), size_t(1));
         QCOMPARE(f.Dialogs->Calls.at(0).Text, named ? QStringLiteral("Error when saving file") : QStringLiteral("Save To File"));
         QVERIFY(!runningInside);
-        QVERIFY(!w.AutoSavePending);      // nothing came due while it was open
+        QVERIFY(!w.AutoSaveDue());      // nothing came due while it was open
         QVERIFY(w.Doc.Modified);
         QVERIFY(w.Timer->Running());      // the countdown starts now
         f.Idle();

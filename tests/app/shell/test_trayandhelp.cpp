@@ -96,7 +96,7 @@ private slots:
         if (!autoMinimize)
             f.Dialogs->AnswerForm();   // the tip of the day comes instead
         ShowForm(f);
-        QTRY_VERIFY(!f.Form->FirstPaint);
+        QTRY_VERIFY(!f.Form->FirstPaintPending());
         QTRY_COMPARE(f.Form->isVisible(), visible);
         QTRY_COMPARE(f.Form->isMinimized(), minimized);
         QTRY_VERIFY(f.Dialogs->AllAnswered());
