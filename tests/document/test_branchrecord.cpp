@@ -3,6 +3,7 @@
 #include "document/StorageError.h"
 #include "document/TZlib.h"
 
+#include "BranchStore.h"
 #include "NoteTree.h"
 #include "RecordBuilder.h"
 #include "TestDevices.h"
@@ -30,13 +31,9 @@ QByteArray Pack(const QByteArray& body)
     return out;
 }
 
-struct Reader {
-    TZlib Zlib;
-    TBranchContext Ctx;
-    explicit Reader(NoteTree& tree)
+struct Reader : testsupport::BranchStore {
+    explicit Reader(NoteTree& tree) : BranchStore(tree)
     {
-        Ctx.Nodes = &tree.Nodes;
-        Ctx.Compressor = &Zlib;
         Ctx.TreeFont.Name = QStringLiteral("Tahoma");
         Ctx.TreeFont.Size = 11;
         Ctx.TreeFont.Style = fsItalic;
@@ -57,28 +54,6 @@ struct Reader {
             return QByteArray(e.what()).isEmpty();  // empty message: the command words it
         }
         return false;
-    }
-    bool Read(const QByteArray& bytes, TTreeNode* anchor, int mode, int version, qint64* end = nullptr)
-    {
-        QBuffer b;
-        b.setData(bytes);
-        b.open(QIODevice::ReadOnly);
-        try {
-            ReadBranch(b, anchor, mode, version, Ctx);
-            if (end)
-                *end = b.pos();
-            return true;
-        } catch (const EStorageError&) {
-            return false;
-        }
-    }
-    QByteArray Write(TTreeNode* node)
-    {
-        QByteArray out;
-        QBuffer b(&out);
-        b.open(QIODevice::WriteOnly);
-        WriteBranch(b, node, Ctx);
-        return out;
     }
 };
 

@@ -6,6 +6,7 @@
 #include "document/StorageError.h"
 #include "document/TZlib.h"
 
+#include "BranchStore.h"
 #include "NoteTree.h"
 #include "RecordBuilder.h"
 
@@ -51,35 +52,8 @@ void BuildTree(NoteTree& t, int notes, int bodyBytes)
     }
 }
 
-struct Store {
-    TZlib Zlib;
-    TBranchContext Ctx;
-    explicit Store(NoteTree& tree)
-    {
-        Ctx.Nodes = &tree.Nodes;
-        Ctx.Compressor = &Zlib;
-        Ctx.StorageGeneration = 1;
-    }
-    QByteArray Write(TTreeNode* node)
-    {
-        QByteArray out;
-        QBuffer b(&out);
-        b.open(QIODevice::WriteOnly);
-        WriteBranch(b, node, Ctx);
-        return out;
-    }
-    bool Read(const QByteArray& bytes)
-    {
-        QBuffer b;
-        b.setData(bytes);
-        b.open(QIODevice::ReadOnly);
-        try {
-            ReadBranch(b, nullptr, bmAddChild, 2, Ctx);
-            return true;
-        } catch (const EStorageError&) {
-            return false;
-        }
-    }
+struct Store : testsupport::BranchStore {
+    explicit Store(NoteTree& tree) : BranchStore(tree) { Ctx.StorageGeneration = 1; }
 };
 
 // The records of a tree written by hand, body i packed unless it is in broken.
