@@ -115,6 +115,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "paste gave %d notes\n", nodes.Count());
         target->DeleteChildren();
         form.IdleDriver()->RunNow();
+        QApplication::processEvents();   // the deletion's repaint is not the next paste's
         return s;
     };
 
