@@ -21,6 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     QTextDocument doc;
     rtf::ReadRtf(input, &doc);
+    // The search passes over a body whose text view cannot hold the find text, so the view must
+    // be the text of the document the reader builds.
+    if (rtf::ReadRtfText(input) != doc.toRawText()) std::abort();
     const QByteArray once = rtf::WriteRtf(&doc);
     QTextDocument again;
     const rtf::ReadResult r = rtf::ReadRtf(once, &again);
