@@ -2,7 +2,7 @@
 
 #include "document/TZlib.h"
 
-#include <QRunnable>
+#include <QElapsedTimer>
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -167,18 +167,30 @@ void RunBodyJobs(int count, qint64 weight, const std::function<void(int)>& job, 
     };
     for (int w = 0; w < workers; ++w)
         pool->start(work);
+    AwaitJobs(finished, workers, pump, [&] { next.store(count); });
+}
+
+void AwaitJobs(QSemaphore& done, int count, const std::function<void()>& pump, const std::function<void()>& stop)
+{
     if (!pump) {
-        finished.acquire(workers);
+        done.acquire(count);
         return;
     }
-    // The pump may throw; the workers still use this frame, so wait for them first.
-    while (!finished.tryAcquire(workers, 10)) {
+    QElapsedTimer sincePump;
+    sincePump.start();
+    while (count > 0) {
+        if (done.tryAcquire(1, 10)) {
+            --count;
+            if (sincePump.elapsed() < 10)
+                continue;
+        }
         try {
             pump();
         } catch (...) {
-            next.store(count);
-            finished.acquire(workers);
+            stop();
+            done.acquire(count);
             throw;
         }
+        sincePump.restart();
     }
 }

@@ -6,7 +6,8 @@
 
 #include <atomic>
 #include <functional>
-#include <vector>
+
+class QSemaphore;
 
 // Packs one body at level (0 to 9). 0 on success, else zlib's error.
 int DeflateBody(QByteArrayView body, int level, QByteArray& packed);
@@ -23,3 +24,8 @@ int InflateBody(QByteArrayView packed, qint64 maxOutput, QByteArray& body,
 // pump, when given, is called on the calling thread every few milliseconds meanwhile (to keep a
 // window painted); small batches (weight below a few hundred KiB) run on the calling thread.
 void RunBodyJobs(int count, qint64 weight, const std::function<void(int)>& job, const std::function<void()>& pump);
+
+// Waits until done has been released count times. pump, when given, is called on this thread
+// every few milliseconds meanwhile; when it throws, stop is called (the jobs are to end early),
+// the rest are waited for, since they may use the caller's frame, and the exception goes on.
+void AwaitJobs(QSemaphore& done, int count, const std::function<void()>& pump, const std::function<void()>& stop);

@@ -7,7 +7,6 @@
 #include "document/TZlib.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -16,6 +15,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 #include <zlib.h>
 
@@ -155,6 +155,12 @@ struct TScratch {
     QString FontName;
 };
 
+// What the next body may hold: its own limit, and what is left of the total.
+qint64 BodyRoom(const TBranchContext& ctx)
+{
+    return std::max<qint64>(0, std::min(ctx.MaxBodySize, ctx.MaxTotalBodySize - ctx.TotalBodySize));
+}
+
 TReadNode ReadNodeFields(TRecordReader& r, int version, TBranchContext& ctx, TScratch& scratch, bool unpackNow)
 {
     TReadNode out;
@@ -205,8 +211,7 @@ TReadNode ReadNodeFields(TRecordReader& r, int version, TBranchContext& ctx, TSc
     // Checked before anything is read or allocated: the bytes must be in the file, and no more
     // than a body within the limit can need.
     if (version == 1) {
-        const qint64 room = std::max<qint64>(0, std::min(ctx.MaxBodySize, ctx.MaxTotalBodySize - ctx.TotalBodySize));
-        if (size > room)
+        if (size > BodyRoom(ctx))
             throw EStorageError();
         r.Require(size);
         note.Content = r.ReadBytes(size);
@@ -219,8 +224,7 @@ TReadNode ReadNodeFields(TRecordReader& r, int version, TBranchContext& ctx, TSc
         // The others are unpacked later, side by side; the first note may become the tree's
         // selected one as it is inserted, so it has its body before.
         if (unpackNow) {
-            const qint64 room = std::max<qint64>(0, std::min(ctx.MaxBodySize, ctx.MaxTotalBodySize - ctx.TotalBodySize));
-            if (InflateBody(note.Kept, room, note.Content) != 0)
+            if (InflateBody(note.Kept, BodyRoom(ctx), note.Content) != 0)
                 throw EStorageError();
             note.Keep(std::move(note.Kept), ctx.StorageGeneration, -1);
             ctx.TotalBodySize += note.Content.size();
@@ -338,31 +342,10 @@ private:
         });
     }
 
-    // The pump keeps a window painted meanwhile; when it throws, the workers are stopped first,
-    // since they use this object.
+    // The pump keeps a window painted meanwhile.
     void Wait()
     {
-        QElapsedTimer sincePump;
-        sincePump.start();
-        while (FSubmitted > 0) {
-            if (!FCtx.OnPump) {
-                FDone.acquire(FSubmitted);
-                FSubmitted = 0;
-                break;
-            }
-            if (FDone.tryAcquire(1, 10)) {
-                --FSubmitted;
-                if (sincePump.elapsed() < 10)
-                    continue;
-            }
-            try {
-                FCtx.OnPump();
-            } catch (...) {
-                Stop();
-                throw;
-            }
-            sincePump.restart();
-        }
+        AwaitJobs(FDone, std::exchange(FSubmitted, 0), FCtx.OnPump, [this] { FStop.store(true); });
     }
 
     void Stop()

@@ -47,6 +47,14 @@ public:
     // a new one, so the next save packs every body again.
     std::uint32_t StorageGeneration = 1;
     void InvalidateKeptBodies() { ++StorageGeneration; }
+    // Compression on or off changes how every body is stored.
+    void SetCompressionEnabled(bool on)
+    {
+        if (on != CompressionEnabled) {
+            CompressionEnabled = on;
+            InvalidateKeptBodies();
+        }
+    }
     // Limits for reading untrusted files.
     int MaxDepth = TBranchContext{}.MaxDepth;
     qint64 MaxBodySize = TBranchContext{}.MaxBodySize;

@@ -91,8 +91,7 @@ void TMainForm::SetPasswordClick()
 void TMainForm::EnableDataCompressionClick()
 {
     // The next note body written follows; the idle refresh sets the menu check.
-    Doc.CompressionEnabled = !Doc.CompressionEnabled;
-    Doc.InvalidateKeptBodies();
+    Doc.SetCompressionEnabled(!Doc.CompressionEnabled);
 }
 
 void TMainForm::SetAutoSaveIntervalClick()

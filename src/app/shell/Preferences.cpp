@@ -84,10 +84,7 @@ void TMainForm::ApplyOptionsForm(const TOptionsForm& form)
     if (Timer->Interval() != interval)
         Timer->SetInterval(interval);   // 0: auto-save off
 
-    if (Doc.CompressionEnabled != form.DataCompression->isChecked()) {
-        Doc.CompressionEnabled = form.DataCompression->isChecked();
-        Doc.InvalidateKeptBodies();
-    }
+    Doc.SetCompressionEnabled(form.DataCompression->isChecked());
     if (QAction* a = Control(QStringLiteral("EnableDataCompression")); a && a->isChecked() != Doc.CompressionEnabled)
         a->setChecked(Doc.CompressionEnabled);
     if (QAction* a = Control(QStringLiteral("AutoSwitchToolbar")); a && a->isChecked() != form.AutoSwitch->isChecked())
