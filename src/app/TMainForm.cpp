@@ -27,6 +27,7 @@
 #include "platform/ui/CaptionGroupBox.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/IdleDriver.h"
+#include "platform/ui/InputBlock.h"
 #include "platform/ui/TTimer.h"
 
 #include <QAction>
@@ -465,7 +466,10 @@ void TMainForm::RunCommand(TCommandHandler handler, QAction* sender)
     Notice.Text.clear();
     QAction* outer = FCommandSender;
     FCommandSender = sender;
-    RunGuarded([&] { (this->*handler)(); });
+    RunGuarded([&] {
+        (this->*handler)();
+        RefuseQueuedInput();
+    });
     FCommandSender = outer;
 }
 

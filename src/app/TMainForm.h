@@ -43,6 +43,7 @@ class TRxRichEdit;
 class TTreeNode;
 class TTreeNodes;
 class TIdleDriver;
+class TInputBlock;
 class TTimer;
 class TTrayHost;
 class TZlib;
@@ -145,7 +146,8 @@ private:
     void InitNoteEditor();
     // Processes pending events a few times per frame at most, without an idle pass: called
     // between the chunks of long work (bodies packed and unpacked, a converter at work) so the
-    // window keeps painting. Callers are in busy mode.
+    // window keeps painting. Callers are in busy mode; a command still running after a while
+    // has the controls greyed here.
     void PumpEvents();
 public:
 
@@ -158,8 +160,12 @@ private:
 public:
 
     // ---- Shell: idle refresh and busy mode (app/shell/Idle.cpp, app/shell/CommandRefresh.cpp) ---
+    // Busy mode: from the start of a long command to the next idle pass no input reaches the
+    // window's controls. They are greyed only when the command is still running at a pump of its
+    // events BusyLookDelay ms after it began, so a short command repaints nothing for it.
     void DisableUserInterface();
     void EnableUserInterface();
+    int BusyLookDelay = 300;
     // Focuses an enabled control of the window; false when it cannot take the focus now (in busy
     // mode it takes it when busy mode ends).
     bool GiveFocus(QWidget* control);
@@ -639,6 +645,11 @@ private:
     int FCommandDepth = 0;
     QAction* FCommandSender = nullptr;
     bool FUserInterfaceDisabled = false;
+    bool FBusyLook = false;             // the controls are greyed
+    QElapsedTimer FBusySince;
+    std::unique_ptr<TInputBlock> FInputBlock;
+    void ShowBusyLookWhenDue();
+    void RefuseQueuedInput();
     QPointer<QWidget> FFocusBeforeBusy;
     bool FClosing = false;
     QElapsedTimer FSincePump;

@@ -10,6 +10,10 @@
 #include "platform/ui/IdleDriver.h"
 #include "platform/ui/ScriptedDialogs.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QWheelEvent>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -43,6 +47,29 @@ T* Child(const QObject& window, const char* name)
     return child;
 }
 
+// How much of a harmless input (a Shift press, a wheel turn of nothing) gets past the
+// application's filters to the widget: 2 both, 0 neither. Busy mode lets none through.
+inline int InputReaching(QWidget* widget)
+{
+    struct Probe : QObject {
+        int Seen = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            Seen += e->type() == QEvent::KeyPress || e->type() == QEvent::Wheel;
+            return false;
+        }
+    } probe;
+    widget->installEventFilter(&probe);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(widget, &key);
+    const QPointF at(1, 1);
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QCoreApplication::sendEvent(widget, &wheel);
+    widget->removeEventFilter(&probe);
+    return probe.Seen;
+}
+
 struct MainFormFixture {
     SettingsIsolation Settings;
     ScriptedDialogsScope Dialogs;
@@ -61,4 +88,24 @@ struct MainFormFixture {
         return Nodes().AddChildObject(parent, title, note);
     }
     void Idle() { Form->IdleDriver()->RunNow(); }
+    // The parts busy mode greys that are greyed now: the bars, the panel of tree and editor, the
+    // top menus (by caption).
+    QStringList GreyedParts() const
+    {
+        QStringList greyed;
+        for (const char* name : {"ToolBar", "TreeBar", "EditBar", "BackPanel"})
+            if (!Child<QWidget>(*Form, name)->isEnabled())
+                greyed << QString::fromLatin1(name);
+        for (QMenu* m : Form->TopMenus())
+            if (!m->menuAction()->isEnabled())
+                greyed << m->title();
+        return greyed;
+    }
+    QStringList AllGreyable() const
+    {
+        QStringList all{"ToolBar", "TreeBar", "EditBar", "BackPanel"};
+        for (QMenu* m : Form->TopMenus())
+            all << m->title();
+        return all;
+    }
 };

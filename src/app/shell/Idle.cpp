@@ -7,6 +7,7 @@
 #include "platform/tree/TMirTree.h"
 #include "platform/ui/CaptionGroupBox.h"
 #include "platform/ui/IdleDriver.h"
+#include "platform/ui/InputBlock.h"
 #include "platform/ui/TTimer.h"
 #include "app/shell/StatusNotice.h"
 
@@ -21,6 +22,8 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+
+#include <utility>
 
 void TMainForm::SetEnabled(std::initializer_list<const char*> names, bool enabled)
 {
@@ -88,24 +91,49 @@ void TMainForm::ShowNotice(const QString& text)
 void TMainForm::DisableUserInterface()
 {
     // Only an entry from outside knows where the focus was: a nested one (a save inside Open,
-    // a load after its password prompt) finds it already taken away.
-    if (!FUserInterfaceDisabled) {
-        QWidget* focus = QApplication::focusWidget();
-        // Just after a file dialog closes no window has the keyboard yet: the control that had
-        // it in this window is the one to give it back to.
-        if (!focus)
-            focus = focusWidget();
-        // The in-place title editor closes when the tree is disabled; the tree has the focus then.
-        if (focus && focus != Tree && Tree->isAncestorOf(focus))
-            focus = Tree;
-        FFocusBeforeBusy = focus;
+    // a load after its password prompt) finds busy mode on already.
+    if (FUserInterfaceDisabled)
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    // Just after a file dialog closes no window has the keyboard yet: the control that had
+    // it in this window is the one to give it back to.
+    if (!focus)
+        focus = focusWidget();
+    // The in-place title editor closes, keeping what was typed, as the command may change the
+    // tree; the tree has the focus then.
+    if (focus && focus != Tree && Tree->isAncestorOf(focus)) {
+        focus = Tree;
+        Tree->setFocus();
     }
+    FFocusBeforeBusy = focus;
+    FUserInterfaceDisabled = true;
+    // Input is refused at once; greying the controls would repaint the whole window, so only a
+    // command still running after a while shows it (ShowBusyLookWhenDue, from its pumps).
+    FInputBlock = std::make_unique<TInputBlock>(this);
+    FBusySince.start();
+}
+
+void TMainForm::ShowBusyLookWhenDue()
+{
+    if (!FUserInterfaceDisabled || FBusyLook || FBusySince.elapsed() < BusyLookDelay)
+        return;
+    FBusyLook = true;
     for (QWidget* w : {static_cast<QWidget*>(ToolBar), static_cast<QWidget*>(TreeBar),
                        static_cast<QWidget*>(EditBar), BackPanel})
         w->setEnabled(false);
     for (QMenu* m : FTopMenus)
         m->menuAction()->setEnabled(false);
-    FUserInterfaceDisabled = true;
+}
+
+void TMainForm::RefuseQueuedInput()
+{
+    // What the user typed or clicked while a command ran without pumping waits in the window
+    // system's queue: it is delivered now, while busy mode still refuses it, not after the next
+    // pass has ended busy mode.
+    if (!FUserInterfaceDisabled || Busy())
+        return;
+    TIdleDriver::TSuspend suspend(FIdle);
+    QCoreApplication::processEvents();
 }
 
 void TMainForm::EnableUserInterface()
@@ -113,12 +141,15 @@ void TMainForm::EnableUserInterface()
     if (!FUserInterfaceDisabled)
         return;
     FUserInterfaceDisabled = false;
-    for (QWidget* w : {static_cast<QWidget*>(ToolBar), static_cast<QWidget*>(TreeBar),
-                       static_cast<QWidget*>(EditBar), BackPanel})
-        w->setEnabled(true);
-    for (QMenu* m : FTopMenus)
-        m->menuAction()->setEnabled(true);
-    // Disabling took the focus away; give it back where it was.
+    FInputBlock.reset();
+    if (std::exchange(FBusyLook, false)) {
+        for (QWidget* w : {static_cast<QWidget*>(ToolBar), static_cast<QWidget*>(TreeBar),
+                           static_cast<QWidget*>(EditBar), BackPanel})
+            w->setEnabled(true);
+        for (QMenu* m : FTopMenus)
+            m->menuAction()->setEnabled(true);
+    }
+    // Greying took the focus away, or the command asked for it meanwhile: it goes where it belongs.
     if (FFocusBeforeBusy && FFocusBeforeBusy->isEnabled() && FFocusBeforeBusy->isVisible())
         FFocusBeforeBusy->setFocus();
     FFocusBeforeBusy = nullptr;
@@ -128,7 +159,7 @@ bool TMainForm::GiveFocus(QWidget* control)
 {
     if (!isEnabled())
         return false;
-    // Busy mode has the control disabled: it takes the focus when busy mode ends.
+    // Busy mode keeps input from the controls: the control takes the focus when busy mode ends.
     if (FUserInterfaceDisabled && BackPanel->isAncestorOf(control)) {
         FFocusBeforeBusy = control;
         return false;

@@ -128,6 +128,7 @@ void TMainForm::FormPaint()
 
 void TMainForm::PumpEvents()
 {
+    ShowBusyLookWhenDue();
     // Pumping on every 4 KiB chunk would cost more than the packing itself; a few times per
     // frame is enough to keep the window painted.
     if (FSincePump.isValid() && FSincePump.elapsed() < 15)

@@ -311,10 +311,10 @@ private slots:
         // Busy mode and "Ready" again on the next pass.
         f.Run(QStringLiteral("CopySelected"));
         QCOMPARE(f.Form->StatusActivity->text(), QStringLiteral("Copying notes..."));
-        QVERIFY(!Child<QToolBar>(*f.Form, "TreeBar")->isEnabled());
+        QCOMPARE(InputReaching(f.Form->Tree), 0);
         f.Idle();
         QCOMPARE(f.Form->StatusActivity->text(), QStringLiteral("Ready"));
-        QVERIFY(Child<QToolBar>(*f.Form, "TreeBar")->isEnabled());
+        QCOMPARE(InputReaching(f.Form->Tree), 2);
     }
 
     void PrivateFolderAndFile()

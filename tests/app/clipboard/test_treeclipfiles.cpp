@@ -259,7 +259,7 @@ private slots:
         f.Dialogs->AnswerFile(QString());
         f.Run(QStringLiteral("ImportAsChildren"));
         QVERIFY(!f.Form->Doc.Modified);
-        QVERIFY(Child<QToolBar>(*f.Form, "TreeBar")->isEnabled());
+        QCOMPARE(InputReaching(f.Form->Tree), 2);
         QVERIFY(!f.Nodes().Updating());
         // A file of one byte holds no record, yet the import counts as a change.
         f.Dialogs->AnswerFile(path);

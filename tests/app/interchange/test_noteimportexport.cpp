@@ -365,10 +365,12 @@ private slots:
         const QString file = Path(QStringLiteral("wait.tc"));
         WriteBytes(file, "TESTCONV wait\n" + SampleRtf);
         fx.Form->Tree->setFocus();
+        fx.Form->BusyLookDelay = 0;   // greyed from the converter's first pump
         bool ran = false, disabled = false;
         auto probe = [&] {
             ran = true;
-            disabled = !Child<QWidget>(*fx.Form, "BackPanel")->isEnabled() && !Child<QToolBar>(*fx.Form, "ToolBar")->isEnabled();
+            disabled = fx.GreyedParts() == fx.AllGreyable() && InputReaching(fx.Form->Tree) == 0 &&
+                       InputReaching(fx.Form->Note) == 0;
         };
         // Posted before the command, so only a pump inside it can deliver it.
         QTimer::singleShot(0, fx.Form.get(), probe);
@@ -377,8 +379,8 @@ private slots:
         QVERIFY(ran);
         QVERIFY(disabled);
         QCOMPARE(Text(*fx.Form), QStringLiteral("Rich bold text|Second"));
-        QVERIFY(Child<QWidget>(*fx.Form, "BackPanel")->isEnabled());
-        QVERIFY(Child<QToolBar>(*fx.Form, "ToolBar")->isEnabled());
+        QCOMPARE(fx.GreyedParts(), QStringList());
+        QCOMPARE(InputReaching(fx.Form->Note), 2);
         QCOMPARE(QApplication::focusWidget(), fx.Form->Note);
 
         const TRtfConverterList& out = *fx.Form->Interchange.ExportConverters;
@@ -393,7 +395,8 @@ private slots:
         QVERIFY(ran);
         QVERIFY(disabled);
         QVERIFY(ReadBytes(target).contains("Rich"));
-        QVERIFY(Child<QWidget>(*fx.Form, "BackPanel")->isEnabled());
+        QCOMPARE(fx.GreyedParts(), QStringList());
+        QCOMPARE(InputReaching(fx.Form->Note), 2);
         QVERIFY(fx.Dialogs->AllAnswered());
     }
 

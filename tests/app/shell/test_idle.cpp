@@ -8,12 +8,15 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QEventLoop>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
+
+#include <limits>
 
 class TestIdle : public QObject {
     Q_OBJECT
@@ -127,21 +130,26 @@ private slots:
     {
         MainFormFixture f;
         TMainForm& w = *f.Form;
+        w.BusyLookDelay = 0;   // greyed at the command's first pump
         {
             TMainForm::TCommandScope scope(&w);
             w.DisableUserInterface();
             w.SetActivity("Loading file...");
+            QCOMPARE(InputReaching(w.Tree), 0);
+            QCOMPARE(f.GreyedParts(), QStringList());   // nothing is repainted yet
+            w.Doc.Compressor.OnPump();
+            QCOMPARE(f.GreyedParts(), f.AllGreyable());
             f.Idle();     // a pass inside the command's own modal window
-            QVERIFY(!Child<QToolBar>(w, "ToolBar")->isEnabled());
-            QVERIFY(!Child<QWidget>(w, "BackPanel")->isEnabled());
-            for (QMenu* m : w.TopMenus())
-                QVERIFY(!m->menuAction()->isEnabled());
+            QCOMPARE(f.GreyedParts(), f.AllGreyable());
+            for (QWidget* control : {static_cast<QWidget*>(w.Tree), static_cast<QWidget*>(w.Note),
+                                     static_cast<QWidget*>(w.EditBar), static_cast<QWidget*>(w.menuBar())})
+                QCOMPARE(InputReaching(control), 0);
             QCOMPARE(w.StatusActivity->text(), QStringLiteral("Loading file..."));
         }
         f.Idle();
-        QVERIFY(Child<QToolBar>(w, "ToolBar")->isEnabled() && Child<QToolBar>(w, "TreeBar")->isEnabled() && w.EditBar->isEnabled() && Child<QWidget>(w, "BackPanel")->isEnabled());
-        for (QMenu* m : w.TopMenus())
-            QVERIFY(m->menuAction()->isEnabled());
+        QCOMPARE(f.GreyedParts(), QStringList());
+        QCOMPARE(InputReaching(w.Tree), 2);
+        QCOMPARE(InputReaching(w.Note), 2);
         QCOMPARE(w.StatusActivity->text(), QStringLiteral("Ready"));
     }
 
@@ -192,23 +200,46 @@ private slots:
         QVERIFY2(counter.Seen.isEmpty(), qPrintable(counter.Seen.join(", ")));
     }
 
+    // Greyed or not, no shortcut works in busy mode, and the focus ends where it was, or where the
+    // command asked for it meanwhile.
+    void BusyModeStopsShortcutsAndGivesTheFocusBack_data()
+    {
+        QTest::addColumn<bool>("greyed");
+        QTest::addColumn<bool>("commandFocusesEditor");
+        QTest::newRow("short command") << false << false;
+        QTest::newRow("greyed") << true << false;
+        QTest::newRow("short command focuses the editor") << false << true;
+        QTest::newRow("greyed, focuses the editor") << true << true;
+    }
     void BusyModeStopsShortcutsAndGivesTheFocusBack()
     {
+        QFETCH(bool, greyed);
+        QFETCH(bool, commandFocusesEditor);
         MainFormFixture f;
         f.Form->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Form.get()));
         f.Form->activateWindow();
         f.Form->Tree->setFocus();
         QTRY_VERIFY(f.Form->Tree->hasFocus());
+        f.Form->BusyLookDelay = greyed ? 0 : std::numeric_limits<int>::max();
         f.Form->DisableUserInterface();
+        f.Form->Doc.Compressor.OnPump();
+        QCOMPARE(f.GreyedParts(), greyed ? f.AllGreyable() : QStringList());
         // Switch Window (Ctrl+Tab) would move the focus to the editor.
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.Form.get(), Qt::Key_Tab,
+                        Qt::ControlModifier);
         QTest::keyClick(f.Form.get(), Qt::Key_Tab, Qt::ControlModifier);
         QVERIFY(!f.Form->Note->hasFocus());
+        if (commandFocusesEditor)
+            f.Form->FocusNote();
+        QVERIFY(!f.Form->Note->hasFocus());   // only once busy mode ends
         f.Idle();
-        QVERIFY(f.Form->Tree->isEnabled());
-        QTRY_VERIFY(f.Form->Tree->hasFocus());
-        QTest::keyClick(f.Form->Tree, Qt::Key_Tab, Qt::ControlModifier);
-        QTRY_VERIFY(f.Form->Note->hasFocus());
+        QCOMPARE(f.GreyedParts(), QStringList());
+        QWidget* focus = commandFocusesEditor ? static_cast<QWidget*>(f.Form->Note) : f.Form->Tree;
+        QWidget* other = commandFocusesEditor ? static_cast<QWidget*>(f.Form->Tree) : f.Form->Note;
+        QTRY_VERIFY(focus->hasFocus());
+        QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
+        QTRY_VERIFY(other->hasFocus());
     }
 
     // The caption of the control with the focus is drawn in blue; the other stays as it was.

@@ -269,9 +269,9 @@ private slots:
         QCOMPARE(bm.MarkCount[1], 0);
         // Busy until the next idle pass.
         QCOMPARE(f.Form->StatusActivity->text(), QStringLiteral("Deleting notes..."));
-        QVERIFY(!Child<QToolBar>(*f.Form, "TreeBar")->isEnabled());
+        QCOMPARE(InputReaching(f.Form->Tree), 0);
         f.Idle();
-        QVERIFY(Child<QToolBar>(*f.Form, "TreeBar")->isEnabled());
+        QCOMPARE(InputReaching(f.Form->Tree), 2);
         QCOMPARE(f.Form->StatusActivity->text(), QStringLiteral("Ready"));
 
         // IDs are not handed out again.
