@@ -110,8 +110,10 @@ public:
     }
     bool isNull() override
     {
-        for (int i = 0; i < BadgedSizeCount; ++i)
-            if (!Draw(i).isNull())
+        // Asked as soon as a tool button is laid out; a size is drawn wherever the base gives
+        // a picture, so the base's pictures answer without drawing a badge.
+        for (int size : BadgedSizes)
+            if (!FBase.pixmap(size, size).isNull())
                 return false;
         return true;
     }

@@ -91,6 +91,11 @@ private slots:
         // only, one of 16 and 48 pixels.
         for (const QString& theme : {QStringLiteral("sixteen"), QStringLiteral("gaps")})
             QVERIFY(WriteTheme(theme, theme == QLatin1String("gaps") ? QList<int>{16, 48} : QList<int>{16}));
+        // A picture that cannot be read.
+        QFile broken(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                     QStringLiteral("/icons/sixteen/16/broken-base.png"));
+        QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write("not a picture") > 0);
+        broken.close();
         InstallIconTheme();
     }
     void init() { QIcon::setThemeName(QStringLiteral("breeze")); }
@@ -132,6 +137,16 @@ private slots:
         QIcon::setThemeName(theme);
         QVERIFY(QIcon::fromTheme(QStringLiteral("plain-base")).pixmap(smaller).width() < smaller.width());
         CompareAll(QStringLiteral("plain-base"), QStringLiteral("plain-badge"), Requests);
+    }
+
+    // A base the theme names but whose picture cannot be read gives no icon, as before.
+    void BaseWithoutPictures()
+    {
+        QIcon::setThemeName(QStringLiteral("sixteen"));
+        QVERIFY(!QIcon::fromTheme(QStringLiteral("broken-base")).isNull());
+        QVERIFY(EagerBadged(QStringLiteral("broken-base"), QStringLiteral("plain-badge")).isNull());
+        QVERIFY(ThemeIcon(QStringLiteral("broken-base+plain-badge")).isNull());
+        QVERIFY(!ThemeIcon(QStringLiteral("plain-base+plain-badge")).isNull());
     }
 };
 
