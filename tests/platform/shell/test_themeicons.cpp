@@ -135,7 +135,7 @@ private slots:
         QFETCH(QString, theme);
         QFETCH(QSize, smaller);
         QIcon::setThemeName(theme);
-        QVERIFY(QIcon::fromTheme(QStringLiteral("plain-base")).pixmap(smaller).width() < smaller.width());
+        QVERIFY(QIcon::fromTheme(QStringLiteral("plain-base")).pixmap(smaller, 1.0).width() < smaller.width());
         CompareAll(QStringLiteral("plain-base"), QStringLiteral("plain-badge"), Requests);
     }
 
