@@ -59,13 +59,15 @@ const QStringList TopMenuCaptions = {QStringLiteral("&File"),   QStringLiteral("
                                      QStringLiteral("&View"),   QStringLiteral("&Format"), QStringLiteral("Bookmark"),
                                      QStringLiteral("&Search"), QStringLiteral("&Tools"),  QStringLiteral("&Help")};
 
+QIcon ProgramIcon() { return QIcon(ResourcePath(QStringLiteral("icons/mirtanel.png"))); }
+
 } // namespace
 
 void InitApplication()
 {
     QApplication::setApplicationName(AppTitle);
     QApplication::setOrganizationName(QStringLiteral("Dorvath"));
-    QApplication::setWindowIcon(QIcon(ResourcePath(QStringLiteral("icons/mirtanel.png"))));
+    QApplication::setWindowIcon(ProgramIcon());
 }
 
 TStartup ParseCommandLine(const QStringList& arguments)
@@ -111,7 +113,9 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(AppTitle);
-    setWindowIcon(QIcon(ResourcePath(QStringLiteral("icons/mirtanel.png"))));
+    // Once InitApplication gave the application this icon, the file is not read a second time.
+    const QIcon appIcon = QApplication::windowIcon();
+    setWindowIcon(appIcon.isNull() ? ProgramIcon() : appIcon);
     resize(780, 560);
     SetDialogParent(this);
     InstallIconTheme();

@@ -23,22 +23,28 @@ void Refresh(CNote& note)
 {
     // Holding the bytes read keeps them alive, so equal bytes are the same body, never a new
     // body that happens to get the old one's memory.
-    note.TextOf = note.Content;
-    note.Text = ReadText(note.Content);
+    if (!note.TextView)
+        note.TextView = std::make_unique<CNote::TTextView>();
+    note.TextView->Of = note.Content;
+    note.TextView->Text = ReadText(note.Content);
 }
 
 } // namespace
 
 bool HasBodyText(const CNote& note)
 {
-    return note.TextOf.isSharedWith(note.Content) || (note.Content.isEmpty() && note.TextOf.isEmpty() && note.Text.isEmpty());
+    const CNote::TTextView* view = note.TextView.get();
+    if (!view)
+        return note.Content.isEmpty();
+    return view->Of.isSharedWith(note.Content) || (note.Content.isEmpty() && view->Of.isEmpty());
 }
 
 const QString& BodyText(CNote& note)
 {
     if (!HasBodyText(note))
         Refresh(note);
-    return note.Text;
+    static const QString empty;
+    return note.TextView ? note.TextView->Text : empty;
 }
 
 void PrepareBodyTexts(const std::vector<CNote*>& notes)

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 class CNote {
 public:
@@ -16,15 +17,19 @@ public:
     std::int32_t SelStart = 0;   // saved selection, never negative
     std::int32_t SelLength = 0;
     std::int32_t ID = 0;
+    bool WasExpanded = false;
+    bool Marked = false;         // in at least one bookmark group
     TFontValue TitleFont;        // name and style count; drawn at the tree font's size
     TColor TitleColor = clWindowText;
     TColor TitleBackColor = clWindow;
-    bool WasExpanded = false;
-    bool Marked = false;         // in at least one bookmark group
-    // A plain-text view of Content for the search (document/BodyText.h), valid only while TextOf
-    // shares Content's bytes: a body that changes leaves the view behind.
-    QByteArray TextOf;
-    QString Text;
+    // A plain-text view of Content for the search (document/BodyText.h), valid only while its Of
+    // shares Content's bytes: a body that changes leaves the view behind. Made on the first
+    // search, so a note that is never searched carries only the pointer.
+    struct TTextView {
+        QByteArray Of;
+        QString Text;
+    };
+    std::unique_ptr<TTextView> TextView;
 
     // The body's packed bytes as last read from or written to a file. They stay valid while
     // Content is the very array they were made from: KeptFrom shares its data, so any change
