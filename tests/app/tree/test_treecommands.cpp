@@ -451,6 +451,8 @@ private slots:
     {
         TreeShapeFixture f;
         f.Build("A,B");
+        // A command's end delivers what is queued: the tip of the first paint would count as a dialog.
+        f.Form->ShowTipOnStart = false;
         f.Form->show();
         QApplication::setActiveWindow(f.Form.get());
         QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
