@@ -649,6 +649,7 @@ private:
     QElapsedTimer FBusySince;
     std::unique_ptr<TInputBlock> FInputBlock;
     void ShowBusyLookWhenDue();
+    void SetControlsEnabled(bool enabled);   // the bars, the panels and the top menus
     void RefuseQueuedInput();
     QPointer<QWidget> FFocusBeforeBusy;
     bool FClosing = false;

@@ -118,11 +118,16 @@ void TMainForm::ShowBusyLookWhenDue()
     if (!FUserInterfaceDisabled || FBusyLook || FBusySince.elapsed() < BusyLookDelay)
         return;
     FBusyLook = true;
+    SetControlsEnabled(false);
+}
+
+void TMainForm::SetControlsEnabled(bool enabled)
+{
     for (QWidget* w : {static_cast<QWidget*>(ToolBar), static_cast<QWidget*>(TreeBar),
                        static_cast<QWidget*>(EditBar), BackPanel})
-        w->setEnabled(false);
+        w->setEnabled(enabled);
     for (QMenu* m : FTopMenus)
-        m->menuAction()->setEnabled(false);
+        m->menuAction()->setEnabled(enabled);
 }
 
 void TMainForm::RefuseQueuedInput()
@@ -142,13 +147,8 @@ void TMainForm::EnableUserInterface()
         return;
     FUserInterfaceDisabled = false;
     FInputBlock.reset();
-    if (std::exchange(FBusyLook, false)) {
-        for (QWidget* w : {static_cast<QWidget*>(ToolBar), static_cast<QWidget*>(TreeBar),
-                           static_cast<QWidget*>(EditBar), BackPanel})
-            w->setEnabled(true);
-        for (QMenu* m : FTopMenus)
-            m->menuAction()->setEnabled(true);
-    }
+    if (std::exchange(FBusyLook, false))
+        SetControlsEnabled(true);
     // Greying took the focus away, or the command asked for it meanwhile: it goes where it belongs.
     if (FFocusBeforeBusy && FFocusBeforeBusy->isEnabled() && FFocusBeforeBusy->isVisible())
         FFocusBeforeBusy->setFocus();
