@@ -1,7 +1,8 @@
 // Start-up to the first painted window: the program (started as its main does) against a bare
 // Qt 6 QMainWindow program, both as processes on the offscreen platform, in a home that earlier
 // starts have made warm; medians of five starts each, the two started in turn.
-// Goal: at most 1.3 times the bare program.
+// Goal: at most 1.3 times the bare program. For reference it also starts a plain window that shows
+// what the program's first paint shows, with none of the program's code.
 // Run without arguments; "--program [linger]" is the program side, started by the benchmark.
 #include "BenchHome.h"
 #include "FirstPaint.h"
@@ -70,20 +71,26 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
     const QString bare = QFileInfo(self).absolutePath() + QStringLiteral("/bench_startup_bare");
+    const QString plainWindow = QFileInfo(self).absolutePath() + QStringLiteral("/bench_startup_plain");
 
     // First starts: the home and the system's caches get warm; what runs after the first
     // paint is given time to finish.
     Start(self, {QStringLiteral("--program"), QStringLiteral("1500")});
     Start(bare, {QStringLiteral("500")});
+    Start(plainWindow, {QStringLiteral("500")});
 
-    std::vector<double> program, plain;
+    std::vector<double> program, plain, window;
     for (int r = 0; r < Rounds; ++r) {
         program.push_back(Start(self, {QStringLiteral("--program"), QStringLiteral("300")}));
         plain.push_back(Start(bare, {QStringLiteral("300")}));
+        window.push_back(Start(plainWindow, {QStringLiteral("300")}));
     }
     std::printf("start to first paint, warm home: program %.1f ms, bare QMainWindow program %.1f ms\n",
                 Median(program) / 1e6, Median(plain) / 1e6);
     const double ratio = Median(program) / Median(plain);
     std::printf("startup ratio %.2f (goal <= 1.3)%s\n", ratio, ratio <= 1.3 ? "" : " MISSED");
+    std::printf("reference: a plain Qt window with the same menus, tool bars and panes, no program code: "
+                "%.1f ms, %.2f times the bare program\n",
+                Median(window) / 1e6, Median(window) / Median(plain));
     return 0;
 }

@@ -2,7 +2,8 @@
 // (a) Sort Selected (One Level) on 2,000 siblings in reversed order, against the bare sort
 //     procedure on the same titles; goal: the command costs at most 3 times the procedure.
 // (b) Add After and Add As Child in a tree of 10 notes and of 10,000 (medians of five); goal: at
-//     most 1.3 times.
+//     most 1.3 times. For reference, the same insert and selection in a bare QTreeView over a
+//     QStandardItemModel, of the program's tree size, with none of the program's code.
 #include "BenchHome.h"
 #include "app/TMainForm.h"
 #include "document/CNote.h"
@@ -13,6 +14,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QStandardItemModel>
+#include <QTreeView>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -112,6 +115,55 @@ double TimeAdds(int notes, bool asChild)
     return total / Adds;
 }
 
+// Nanoseconds per insert after the middle row, with the new row made current and shown.
+double TimeBareAdds(int rows, QSize size)
+{
+    constexpr int Adds = 200;
+    QTreeView view;
+    view.setHeaderHidden(true);
+    view.setUniformRowHeights(true);
+    QStandardItemModel model;
+    auto* root = new QStandardItem(QStringLiteral("Root"));
+    model.appendRow(root);
+    for (int i = 1; i < rows; ++i)
+        root->appendRow(new QStandardItem(Title(i)));
+    view.setModel(&model);
+    view.expand(root->index());
+    view.resize(size);
+    view.show();
+    QApplication::processEvents();
+    const int anchor = (rows - 1) / 2;
+    double total = 0;
+    QElapsedTimer t;
+    for (int i = 0; i < Adds; ++i) {
+        view.setCurrentIndex(root->child(anchor)->index());
+        QApplication::processEvents();
+        t.restart();
+        root->insertRow(anchor + 1, new QStandardItem(QStringLiteral("Untitled")));
+        view.setCurrentIndex(root->child(anchor + 1)->index());
+        view.scrollTo(view.currentIndex());
+        QApplication::processEvents();
+        total += double(t.nsecsElapsed());
+        root->removeRow(anchor + 1);
+    }
+    return total / Adds;
+}
+
+void BenchBareAdd()
+{
+    const QSize size = ShownForm()->Tree->size();
+    std::vector<double> small, large;
+    for (int r = 0; r < Rounds; ++r) {
+        small.push_back(TimeBareAdds(10, size));
+        large.push_back(TimeBareAdds(10000, size));
+    }
+    std::sort(small.begin(), small.end());
+    std::sort(large.begin(), large.end());
+    const double s = small[Rounds / 2], l = large[Rounds / 2];
+    std::printf("reference: a bare QTreeView, same insert: 10 rows %.1f us, 10,000 rows %.1f us, ratio %.2f\n",
+                s / 1e3, l / 1e3, l / s);
+}
+
 void BenchAdd()
 {
     for (const bool asChild : {false, true}) {
@@ -139,5 +191,6 @@ int main(int argc, char** argv)
     ScriptedDialogsScope dialogs;   // nothing here asks, but nothing may block either
     BenchSort();
     BenchAdd();
+    BenchBareAdd();
     return 0;
 }
