@@ -4,6 +4,7 @@
 #include "app/search/TResultForm.h"
 
 #include "document/CNote.h"
+#include "platform/richedit/RichEditFind.h"
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/tree/TMirTree.h"
 #include "platform/tree/TTreeNode.h"
@@ -165,10 +166,9 @@ void TMainForm::ReplaceDialogReplace()
     const QString replaceText = dialog->ReplaceText();
     TFlagScope searching(Searching);
 
-    // The current selection is replaced first when it is the text looked for (whole words play
-    // no part in this test).
-    const QString selected = Note->SelText();
-    if (options.MatchCase ? selected == findText : Lower(selected) == Lower(findText)) {
+    // The current selection is replaced first when it is the text looked for, compared as the
+    // find compares, so that what Find Next selected is always taken (whole words play no part).
+    if (richedit::MatchesFindText(Note->SelText(), findText, options.MatchCase)) {
         Note->SetSelText(replaceText);
         Doc.Modified = true;
     }

@@ -448,6 +448,40 @@ private slots:
         QCOMPARE(g.Note()->toPlainText(), QStringLiteral("Needle one, needle two, needle three"));
     }
 
+    // Replace takes the selection that Find Next just selected, also where the find matches
+    // text that differs from the find text in more than plain letter case.
+    void ReplaceTakesWhatFindSelected_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("no-break space") << QStringLiteral("say hello\u00A0world now") << "hello world" << "say X now";
+        QTest::newRow("final sigma") << QStringLiteral("the \u039F\u0394\u039F\u03A3 road")
+                                     << QStringLiteral("\u03BF\u03B4\u03BF\u03C3") << "the X road";
+        QTest::newRow("final sigma in the text") << QStringLiteral("\u03BB\u03CC\u03B3\u03BF\u03C2 end")
+                                                 << QStringLiteral("\u03C3") << QStringLiteral("\u03BB\u03CC\u03B3\u03BFX end");
+        QTest::newRow("plain case") << "say Hello there" << "hello" << "say X there";
+    }
+
+    void ReplaceTakesWhatFindSelected()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, text);
+        QFETCH(QString, after);
+        SearchFixture f(TableTree, {{"A2", body}});
+        f.StartAt("A2", 0);
+        SearchFixture::Options(f.Replace(), text);
+        f.Replace()->SetReplaceText("X");
+        f.Replace()->FindNextClick();
+        QCOMPARE(f.SelectedName(), QStringLiteral("A2"));
+        QVERIFY(f.Note()->SelLength() > 0);
+        f.Dialogs->AnswerOk();   // nothing more after it
+        f.Replace()->ReplaceClick();
+        QVERIFY(f.Form->Doc.Modified);
+        f.Nodes().SetSelected(f["A2"]);
+        QCOMPARE(f.Note()->toPlainText(), after);
+    }
+
     void ReplaceAllIsSavedInEveryNote()
     {
         QTemporaryDir dir;
