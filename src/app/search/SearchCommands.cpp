@@ -34,6 +34,20 @@ struct TFlagScope {
     bool& Flag;
 };
 
+// The messages of a search started from the open Replace dialog belong to it, so that closing
+// them gives the keys back to the dialog, not to the note behind it.
+struct TMessageOwner {
+    explicit TMessageOwner(QWidget* dialog) : Old(DialogParent())
+    {
+        if (dialog->isVisible())
+            SetDialogParent(dialog);
+    }
+    ~TMessageOwner() { SetDialogParent(Old); }
+    TMessageOwner(const TMessageOwner&) = delete;
+    TMessageOwner& operator=(const TMessageOwner&) = delete;
+    QWidget* Old;
+};
+
 void FocusEditor(TMainForm& f)
 {
     if (f.Note->isVisible() && f.Note->isEnabled() && f.Note->window()->isEnabled())
@@ -148,9 +162,10 @@ void TMainForm::FindNextTextClick()
 void TMainForm::ReplaceDialogFind()
 {
     SetActivity(SearchingAmongNotes);
-    const TReplaceDialog* dialog = Search.ReplaceDialog;
+    TReplaceDialog* dialog = Search.ReplaceDialog;
     const TSearchOptions options = OptionsOf(dialog);
     TFlagScope searching(Searching);
+    TMessageOwner owner(dialog);
     if (!SearchNotes(dialog->FindText(), Nodes().Selected(), options))
         Dialogs().ShowMessage(EndReached);
     else
@@ -160,11 +175,12 @@ void TMainForm::ReplaceDialogFind()
 void TMainForm::ReplaceDialogReplace()
 {
     SetActivity(SearchingAmongNotes);
-    const TReplaceDialog* dialog = Search.ReplaceDialog;
+    TReplaceDialog* dialog = Search.ReplaceDialog;
     const TSearchOptions options = OptionsOf(dialog);
     const QString findText = dialog->FindText();
     const QString replaceText = dialog->ReplaceText();
     TFlagScope searching(Searching);
+    TMessageOwner owner(dialog);
 
     // The current selection is replaced first when it is the text looked for, compared as the
     // find compares, so that what Find Next selected is always taken (whole words play no part).

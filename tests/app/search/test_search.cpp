@@ -482,6 +482,25 @@ private slots:
         QCOMPARE(f.Note()->toPlainText(), after);
     }
 
+    // "Search reaches the end." from the open Replace dialog belongs to it, so the keys go back
+    // to the dialog when it closes; after the search the main window owns the messages again.
+    void ReplaceMessagesBelongToTheDialog()
+    {
+        SearchFixture f;
+        f.StartAt("C", 0);
+        SearchFixture::Options(f.Replace(), "zzz");
+        f.Run("ReplaceText");
+        QVERIFY(f.Replace()->isVisible());
+        QList<QWidget*> owners;
+        f.Dialogs->WhileOpen = [&] { owners << DialogParent(); };
+        f.Dialogs->AnswerOk().AnswerOk();
+        f.Replace()->FindNextClick();
+        f.Replace()->ReplaceClick();
+        QCOMPARE(f.Messages(), QStringList({"Search reaches the end.", "Search reaches the end."}));
+        QCOMPARE(owners, QList<QWidget*>({f.Replace(), f.Replace()}));
+        QCOMPARE(DialogParent(), static_cast<QWidget*>(f.Form.get()));
+    }
+
     void ReplaceAllIsSavedInEveryNote()
     {
         QTemporaryDir dir;
