@@ -143,6 +143,7 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent)
     BuildStatusBar();
     ConnectTreeEvents();
     ConnectEditorEvents();
+    TrackHomeFocus();
     for (int i = 0; i < 9; ++i)
         RecentFile[i] = Control(QStringLiteral("RecentFile%1").arg(i + 1));
     RecentFiles = Control(QStringLiteral("RecentFiles"));

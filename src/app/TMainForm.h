@@ -215,6 +215,8 @@ private:
     void UpdateTreeCommands();
     void UpdateTitleAndRecentFiles();
     void UpdateViewState();
+    void TrackHomeFocus();
+    void GiveBackStrandedFocus();
 public:
 
     // ---- Note record and body swap (app/tree/NoteSwap.cpp) -----------------------------
@@ -653,6 +655,7 @@ private:
     void SetControlsEnabled(bool enabled);   // the bars, the panels and the top menus
     void RefuseQueuedInput();
     QPointer<QWidget> FFocusBeforeBusy;
+    QPointer<QWidget> FLastHomeFocus;   // the tree or the editor, whichever had the keyboard last
     bool FClosing = false;
     QElapsedTimer FSincePump;
 };

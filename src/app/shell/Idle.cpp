@@ -211,6 +211,7 @@ void TMainForm::UpdateViewState()
             bar->setFixedHeight(h);
     };
     setBarHeight(ToolBar, checked("ViewToolBar") ? 24 : 1);
+    GiveBackStrandedFocus();   // before the bars and captions that follow the focus
     const bool autoSwitch = checked("AutoSwitchToolbar");
     const bool treeFocus = Tree->hasFocus() || Tree->IsEditing();
     if (!autoSwitch) {

@@ -5,6 +5,8 @@
 #include "platform/tree/TMirTree.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMenuBar>
 
 TControlRows ShellControlRows()
 {
@@ -61,4 +63,33 @@ void TMainForm::SwitchWindowClick()
     } else if (Tree->isEnabled()) {
         Tree->setFocus();
     }
+}
+
+void TMainForm::TrackHomeFocus()
+{
+    // The in-place title editor is a part of the tree.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now == Note)
+            FLastHomeFocus = Note;
+        else if (now && (now == Tree || Tree->isAncestorOf(now)))
+            FLastHomeFocus = Tree;
+    });
+}
+
+void TMainForm::GiveBackStrandedFocus()
+{
+    // A menu opened from the in-place title editor closes the editor; when the menu goes, Qt has
+    // no control left to give the keyboard back to, and it stays with the menu bar, the closed
+    // menu or nothing, where typing goes nowhere. It goes back to the tree or the editor, where
+    // it was.
+    if (FUserInterfaceDisabled || !isActiveWindow() || QApplication::activePopupWidget() ||
+        QApplication::activeModalWidget())
+        return;
+    const QWidget* focus = QApplication::focusWidget();
+    const QMenuBar* bar = menuBar();
+    if (focus && focus->isVisible() && !(focus == bar && !bar->activeAction()))
+        return;
+    QWidget* home = FLastHomeFocus ? FLastHomeFocus.data() : static_cast<QWidget*>(Tree);
+    if (home->isEnabled() && home->isVisible())
+        home->setFocus(Qt::OtherFocusReason);
 }

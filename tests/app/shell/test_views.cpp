@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -130,6 +132,44 @@ private slots:
         A(f, "SwitchWindow")->trigger();
         QTRY_VERIFY(f.Form->Tree->hasFocus());
         QCOMPARE(A(f, "SwitchWindow")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Tab));
+    }
+
+    // A menu opened from the keyboard while a title is edited in place closes the title editor
+    // (its text is kept); a command that leaves the focus alone then leaves it with the tree,
+    // where it was, not with the menu bar, where typing goes nowhere.
+    void AMenuClosingTheTitleEditorGivesTheKeyboardBack()
+    {
+        MainFormFixture f;
+        f.Form->show();
+        QApplication::setActiveWindow(f.Form.get());
+        QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
+        f.Form->Tree->setFocus();
+        f.Idle();
+        QTest::keyClick(f.Form->Tree, Qt::Key_F2);
+        QVERIFY(f.Form->Tree->IsEditing());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        editor->insert(QStringLiteral("Renamed"));
+        QMenu* view = nullptr;
+        for (QMenu* m : f.Form->TopMenus())
+            if (m->title() == QLatin1String("&View"))
+                view = m;
+        QVERIFY(view);
+        const bool bookmarksShown = A(f, "ViewBookmarkBar")->isChecked();
+        QTest::keyClick(editor, Qt::Key_V, Qt::AltModifier);
+        QTRY_VERIFY(view->isVisible());
+        view->setActiveAction(A(f, "ViewBookmarkBar"));
+        QTest::keyClick(view, Qt::Key_Return);
+        QTRY_VERIFY(!view->isVisible());
+        // A menu never takes the window's activation on a desktop; here it keeps it.
+        f.Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
+        QCOMPARE(A(f, "ViewBookmarkBar")->isChecked(), !bookmarksShown);
+        QVERIFY(!f.Form->Tree->IsEditing());
+        QCOMPARE(f.Root()->Text(), QStringLiteral("Renamed"));
+        f.Idle();
+        QVERIFY(f.Form->Tree->hasFocus());
     }
 
     // The bars hold their controls in the order of the layout (controls not built yet are skipped).
