@@ -1,8 +1,8 @@
 # Shared by run.sh and test.sh: install what is missing, then configure and build into build/.
 MT_PACKAGES="qt6-base-dev qt6-svg-dev libsodium-dev zlib1g-dev libx11-dev cmake g++ make pkg-config xvfb xauth breeze-icon-theme poppler-utils"
 # What the end-to-end suite (tests/e2e/) needs besides: a window manager, key presses, screenshots,
-# PDF text and LibreOffice for the converter's real round trip.
-MT_E2E_PACKAGES="python3 openbox xdotool x11-apps x11-utils imagemagick poppler-utils libreoffice-writer-nogui fonts-dejavu-core"
+# PDF text, LibreOffice for the converter's real round trip and a notification area (trayer).
+MT_E2E_PACKAGES="python3 openbox xdotool x11-apps x11-utils imagemagick poppler-utils libreoffice-writer-nogui fonts-dejavu-core trayer"
 
 # Installs what is missing of the given packages (of MT_PACKAGES when none are given).
 mt_install_packages() {

@@ -306,6 +306,7 @@ private:
     void TrayIconClick();          // a left or right button press on the icon
     // Hides the window into the tray; where there is no tray icon, minimises it (false).
     bool HideToTray();
+    void WatchTray();              // shows the hidden window again when the tray goes away
 public:
 
     // ---- Help menu, tip of the day, about box (app/shell/Help.cpp) ------------------------------

@@ -491,6 +491,25 @@ class Case:
         self.xdotool("click", *(["--repeat", "2", "--delay", "80"] if double else []), str(button))
         time.sleep(0.1)
 
+    def drag(self, points, at_point=None, button=1):
+        """A mouse drag with the button held: pressed at the first (x, y) of the screen, moved
+        through the others in small steps, released at the last. at_point(i), when given, runs
+        once the pointer rests on the i-th point (the drag still going on)."""
+        x, y = points[0]
+        self.xdotool("mousemove", str(x), str(y))
+        time.sleep(0.1)
+        self.xdotool("mousedown", str(button))
+        for i, (tx, ty) in enumerate(points[1:], 1):
+            for k in range(1, 7):
+                self.xdotool("mousemove", str(x + (tx - x) * k // 6), str(y + (ty - y) * k // 6))
+                time.sleep(0.04)
+            x, y = tx, ty
+            time.sleep(0.3)
+            if at_point:
+                at_point(i)
+        self.xdotool("mouseup", str(button))
+        time.sleep(0.3)
+
     def click_colour(self, rgb, what="the colour", region=None, timeout=10):
         """Clicks the middle of what shows exactly rgb on the screen (a swatch of a palette), or
         in region (left, top, right, bottom)."""

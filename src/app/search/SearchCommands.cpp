@@ -4,6 +4,7 @@
 #include "app/search/TResultForm.h"
 
 #include "document/CNote.h"
+#include "platform/richedit/RichEditFind.h"
 #include "platform/richedit/TRxRichEdit.h"
 #include "platform/tree/TMirTree.h"
 #include "platform/tree/TTreeNode.h"
@@ -31,6 +32,20 @@ struct TFlagScope {
     explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
     ~TFlagScope() { Flag = false; }
     bool& Flag;
+};
+
+// The messages of a search started from the open Replace dialog belong to it, so that closing
+// them gives the keys back to the dialog, not to the note behind it.
+struct TMessageOwner {
+    explicit TMessageOwner(QWidget* dialog) : Old(DialogParent())
+    {
+        if (dialog->isVisible())
+            SetDialogParent(dialog);
+    }
+    ~TMessageOwner() { SetDialogParent(Old); }
+    TMessageOwner(const TMessageOwner&) = delete;
+    TMessageOwner& operator=(const TMessageOwner&) = delete;
+    QWidget* Old;
 };
 
 void FocusEditor(TMainForm& f)
@@ -147,9 +162,10 @@ void TMainForm::FindNextTextClick()
 void TMainForm::ReplaceDialogFind()
 {
     SetActivity(SearchingAmongNotes);
-    const TReplaceDialog* dialog = Search.ReplaceDialog;
+    TReplaceDialog* dialog = Search.ReplaceDialog;
     const TSearchOptions options = OptionsOf(dialog);
     TFlagScope searching(Searching);
+    TMessageOwner owner(dialog);
     if (!SearchNotes(dialog->FindText(), Nodes().Selected(), options))
         Dialogs().ShowMessage(EndReached);
     else
@@ -159,16 +175,16 @@ void TMainForm::ReplaceDialogFind()
 void TMainForm::ReplaceDialogReplace()
 {
     SetActivity(SearchingAmongNotes);
-    const TReplaceDialog* dialog = Search.ReplaceDialog;
+    TReplaceDialog* dialog = Search.ReplaceDialog;
     const TSearchOptions options = OptionsOf(dialog);
     const QString findText = dialog->FindText();
     const QString replaceText = dialog->ReplaceText();
     TFlagScope searching(Searching);
+    TMessageOwner owner(dialog);
 
-    // The current selection is replaced first when it is the text looked for (whole words play
-    // no part in this test).
-    const QString selected = Note->SelText();
-    if (options.MatchCase ? selected == findText : Lower(selected) == Lower(findText)) {
+    // The current selection is replaced first when it is the text looked for, compared as the
+    // find compares, so that what Find Next selected is always taken (whole words play no part).
+    if (richedit::MatchesFindText(Note->SelText(), findText, options.MatchCase)) {
         Note->SetSelText(replaceText);
         Doc.Modified = true;
     }

@@ -1,9 +1,12 @@
 // The tray icon: a press on it shows or hides the window; Hide In The Tray Bar hides it. Where the
-// desktop has no notification area the window only minimises, so it can always come back.
+// desktop has no notification area the window only minimises, and a window hidden into one that
+// goes away comes back, so it can always be reached.
 #include "app/TMainForm.h"
 
 #include "platform/shell/TrayHost.h"
 #include "app/shell/TrayState.h"
+
+#include <QTimer>
 
 TControlRows TrayControlRows()
 {
@@ -37,12 +40,37 @@ void TMainForm::RemoveTrayIcon()
 
 bool TMainForm::HideToTray()
 {
+    // A notification area that came after the start takes the icon now.
+    if (Tray.Icon && !Tray.Icon->Shown())
+        AddTrayIcon();
     if (Tray.Icon && Tray.Icon->Shown()) {
         hide();
+        WatchTray();
         return true;
     }
     showMinimized();
     return false;
+}
+
+void TMainForm::WatchTray()
+{
+    if (!Tray.Watch) {
+        Tray.Watch = new QTimer(this);
+        Tray.Watch->setInterval(1000);
+        connect(Tray.Watch, &QTimer::timeout, this, [this] {
+            if (isVisible()) {
+                Tray.Watch->stop();
+                return;
+            }
+            if (Tray.Icon && Tray.Icon->Shown())
+                return;
+            Tray.Watch->stop();
+            show();
+            raise();
+            activateWindow();
+        });
+    }
+    Tray.Watch->start();
 }
 
 void TMainForm::TrayClick() { HideToTray(); }

@@ -29,4 +29,11 @@ int FindInDocument(const QTextDocument* doc, const QString& text, int startPos, 
     return hit.selectionStart();
 }
 
+bool MatchesFindText(QString text, const QString& findText, bool matchCase)
+{
+    // The document's find reads a block's no-break spaces as spaces, the find text as it is.
+    text.replace(QChar::Nbsp, QLatin1Char(' '));
+    return text.compare(findText, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
+}
+
 } // namespace richedit

@@ -13,4 +13,8 @@ namespace richedit {
 int FindInDocument(const QTextDocument* doc, const QString& text, int startPos, int endPos, bool matchCase,
                    bool wholeWord);
 
+// Whether text, all of it, is what FindInDocument matches for findText: a no-break space counts
+// as a space and, without matchCase, letters compare case-folded. Whole words play no part.
+bool MatchesFindText(QString text, const QString& findText, bool matchCase);
+
 } // namespace richedit

@@ -40,4 +40,5 @@ void TTrayHost::Remove()
     FShown = false;
 }
 
-bool TTrayHost::Shown() const { return FShown; }
+// The desktop's notification area can go away after the icon went in (its panel ended).
+bool TTrayHost::Shown() const { return FShown && Available(); }

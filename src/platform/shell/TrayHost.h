@@ -1,6 +1,7 @@
 #pragma once
 // The window's icon in the desktop's notification area. Where the desktop has none, nothing is
-// shown and Shown() stays false, so the window is never hidden with no way back.
+// shown and Shown() is false, so the window is never hidden with no way back; an icon whose
+// notification area went away comes back by itself when a new one appears.
 #include <QIcon>
 #include <QObject>
 #include <functional>
@@ -19,7 +20,7 @@ public:
 
     void Add(const QIcon& icon, const QString& tip);
     void Remove();
-    // The icon is in the notification area now.
+    // The icon is in the notification area now (added, and the area is there).
     bool Shown() const;
 
     // A left or right button press on the icon; other mouse actions do nothing.

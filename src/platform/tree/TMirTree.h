@@ -115,8 +115,9 @@ public:
     // drags the selected node with the mouse: OnStartDrag gives its data (nullptr: no drag), and
     // OnEndDrag runs once it has ended, dropped or not. OnDragOver says whether a drag carrying
     // this data may drop on the tree; while it may, the node under the mouse is the drop target
-    // (over empty space the last one stays). OnDragDrop runs for an accepted drop, with the drop
-    // target set to the node under the pointer (nullptr over empty space); it is cleared afterwards. Qt's own row drag (move and remove) is not used.
+    // (none over empty space). OnDragDrop runs for an accepted drop, with the drop target set to
+    // the node under the pointer (nullptr over empty space); it is cleared afterwards. Qt's own
+    // row drag (move and remove) is not used.
     std::function<QMimeData*(TMirTree*)> OnStartDrag;
     std::function<void(TMirTree*)> OnEndDrag;
     std::function<bool(TMirTree*, const QMimeData*)> OnDragOver;

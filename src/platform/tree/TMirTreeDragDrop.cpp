@@ -47,8 +47,8 @@ bool TMirTree::AcceptDrag(QDropEvent* event)
         event->accept();
         return true;
     }
-    if (TTreeNode* node = GetNodeAt(event->position().toPoint()))
-        SetDropTarget(node);
+    // The note under the pointer, or none over empty space, where a release moves nothing.
+    SetDropTarget(GetNodeAt(event->position().toPoint()));
     event->setDropAction(Qt::MoveAction);
     event->accept();
     return true;

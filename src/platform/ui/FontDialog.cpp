@@ -13,7 +13,7 @@
 namespace {
 
 // The chooser is a dialog of its own inside this one: Escape would close only the chooser, and
-// Enter would stop there. Both keys answer for the whole dialog.
+// Enter in its boxes would stop there. Both keys answer for the whole dialog.
 class TDialogKeys : public QObject {
 public:
     explicit TDialogKeys(QDialog* dialog) : QObject(dialog), FDialog(dialog) {}
@@ -49,6 +49,9 @@ bool ExecFontDialog(TFontValue& font, QWidget* parent)
     chooser->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     chooser->setWindowFlags(Qt::Widget);   // a part of this dialog, not a window of its own
     chooser->installEventFilter(new TDialogKeys(&dialog));
+    // Its lists answer Enter themselves by closing the chooser alone, which would leave an
+    // empty frame: whatever closes the chooser answers for the whole dialog.
+    QObject::connect(chooser, &QDialog::finished, &dialog, &QDialog::done);
     layout->addWidget(chooser);
 
     auto* row = new QHBoxLayout;

@@ -448,6 +448,59 @@ private slots:
         QCOMPARE(g.Note()->toPlainText(), QStringLiteral("Needle one, needle two, needle three"));
     }
 
+    // Replace takes the selection that Find Next just selected, also where the find matches
+    // text that differs from the find text in more than plain letter case.
+    void ReplaceTakesWhatFindSelected_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("no-break space") << QStringLiteral("say hello\u00A0world now") << "hello world" << "say X now";
+        QTest::newRow("final sigma") << QStringLiteral("the \u039F\u0394\u039F\u03A3 road")
+                                     << QStringLiteral("\u03BF\u03B4\u03BF\u03C3") << "the X road";
+        QTest::newRow("final sigma in the text") << QStringLiteral("\u03BB\u03CC\u03B3\u03BF\u03C2 end")
+                                                 << QStringLiteral("\u03C3") << QStringLiteral("\u03BB\u03CC\u03B3\u03BFX end");
+        QTest::newRow("plain case") << "say Hello there" << "hello" << "say X there";
+    }
+
+    void ReplaceTakesWhatFindSelected()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, text);
+        QFETCH(QString, after);
+        SearchFixture f(TableTree, {{"A2", body}});
+        f.StartAt("A2", 0);
+        SearchFixture::Options(f.Replace(), text);
+        f.Replace()->SetReplaceText("X");
+        f.Replace()->FindNextClick();
+        QCOMPARE(f.SelectedName(), QStringLiteral("A2"));
+        QVERIFY(f.Note()->SelLength() > 0);
+        f.Dialogs->AnswerOk();   // nothing more after it
+        f.Replace()->ReplaceClick();
+        QVERIFY(f.Form->Doc.Modified);
+        f.Nodes().SetSelected(f["A2"]);
+        QCOMPARE(f.Note()->toPlainText(), after);
+    }
+
+    // "Search reaches the end." from the open Replace dialog belongs to it, so the keys go back
+    // to the dialog when it closes; after the search the main window owns the messages again.
+    void ReplaceMessagesBelongToTheDialog()
+    {
+        SearchFixture f;
+        f.StartAt("C", 0);
+        SearchFixture::Options(f.Replace(), "zzz");
+        f.Run("ReplaceText");
+        QVERIFY(f.Replace()->isVisible());
+        QList<QWidget*> owners;
+        f.Dialogs->WhileOpen = [&] { owners << DialogParent(); };
+        f.Dialogs->AnswerOk().AnswerOk();
+        f.Replace()->FindNextClick();
+        f.Replace()->ReplaceClick();
+        QCOMPARE(f.Messages(), QStringList({"Search reaches the end.", "Search reaches the end."}));
+        QCOMPARE(owners, QList<QWidget*>({f.Replace(), f.Replace()}));
+        QCOMPARE(DialogParent(), static_cast<QWidget*>(f.Form.get()));
+    }
+
     void ReplaceAllIsSavedInEveryNote()
     {
         QTemporaryDir dir;

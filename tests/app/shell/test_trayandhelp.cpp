@@ -71,6 +71,50 @@ private slots:
         QVERIFY(f.Form->isMinimized());
     }
 
+    // The notification area can go away while the program runs (its panel ends or restarts):
+    // a window hidden into it comes back, and Hide In The Tray Bar only minimises meanwhile.
+    void AWindowIsNeverLeftHiddenWithoutATray()
+    {
+        bool available = true;
+        TTrayHost::AvailabilityProbe = [&available] { return available; };
+        struct Reset { ~Reset() { TTrayHost::AvailabilityProbe = nullptr; } } reset;
+        MainFormFixture f;
+        ShowForm(f);
+        f.Form->Control("Tray")->trigger();
+        QVERIFY(!f.Form->isVisible());
+        available = false;
+        QTRY_VERIFY_WITH_TIMEOUT(f.Form->isVisible(), 5000);
+        QVERIFY(!f.Form->isMinimized());
+        f.Form->Control("Tray")->trigger();
+        QVERIFY(f.Form->isVisible());
+        QVERIFY(f.Form->isMinimized());
+        // Back again, the icon takes the window once more.
+        f.Form->setWindowState(f.Form->windowState() & ~Qt::WindowMinimized);
+        available = true;
+        f.Form->Control("Tray")->trigger();
+        QVERIFY(!f.Form->isVisible());
+        f.Form->Tray.Icon->Clicked();
+        QVERIFY(f.Form->isVisible());
+    }
+
+    // A tray that appears after the start (the program started before the desktop's panel) gets
+    // the icon when the window is hidden into it.
+    void ATrayThatComesLaterTakesTheIcon()
+    {
+        bool available = false;
+        TTrayHost::AvailabilityProbe = [&available] { return available; };
+        struct Reset { ~Reset() { TTrayHost::AvailabilityProbe = nullptr; } } reset;
+        MainFormFixture f;
+        ShowForm(f);
+        QVERIFY(!f.Form->Tray.Icon->Shown());
+        available = true;
+        f.Form->Control("Tray")->trigger();
+        QVERIFY(f.Form->Tray.Icon->Shown());
+        QVERIFY(!f.Form->isVisible());
+        f.Form->Tray.Icon->Clicked();
+        QVERIFY(f.Form->isVisible());
+    }
+
     void HideAtStartFollowsTheSameRule_data()
     {
         QTest::addColumn<bool>("trayAvailable");

@@ -110,7 +110,8 @@ private slots:
         QCOMPARE(f.Shape(), QStringLiteral("B*(A),C"));
     }
 
-    // Passing over a note, then released below the last one: nothing moves.
+    // Passing over a note, then released below the last one: nothing is highlighted there and
+    // nothing moves.
     void ReleaseOverEmptySpaceMovesNothing()
     {
         TreeShapeFixture f;
@@ -128,9 +129,11 @@ private slots:
         QCOMPARE(f.Form->Tree->GetNodeAt(empty), nullptr);
         QDragEnterEvent enter(over, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &enter);
+        QCOMPARE(f.Form->Tree->DropTarget(), f["B"]);
         QDragMoveEvent move(empty, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &move);
-        QCOMPARE(f.Form->Tree->DropTarget(), f["B"]);   // the highlight stays while dragging
+        // No note is highlighted where a release moves nothing.
+        QCOMPARE(f.Form->Tree->DropTarget(), nullptr);
         QDropEvent drop(QPointF(empty), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &drop);
         f.Form->TreeEndDrag();
