@@ -14,8 +14,6 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <functional>
-
 namespace {
 
 // Shows a file dialog through the Qt dialogs, notes the folder it opened in and takes the file
@@ -148,26 +146,21 @@ private slots:
         r.FilterIndex = 2;
         r.DefaultExt = QStringLiteral("RTF");
         r.FileMustExist = r.PathMustExist = true;
-        // Whatever the dialog shows after the click ("File not found") is closed, and so is the
-        // dialog; the timers go with the dialog.
-        QPointer<QFileDialog> dlg;
-        std::function<void()> closeWhatIsLeft = [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                box->accept();
-                QTimer::singleShot(0, dlg, closeWhatIsLeft);
-            } else if (dlg) {
-                dlg->reject();
-            }
-        };
         QTimer::singleShot(0, [&] {
-            dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QPointer<QFileDialog> dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!dlg)
                 return;
             auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             QVERIFY(name);
             name->setText(typed);
-            QTimer::singleShot(50, dlg, closeWhatIsLeft);
-            QMetaObject::invokeMethod(dlg, "accept", Qt::QueuedConnection);
+            // A "File not found" shown by the click is closed, and then the dialog.
+            QTimer::singleShot(0, dlg, [] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                    box->accept();
+            });
+            QMetaObject::invokeMethod(dlg, "accept");
+            if (dlg && dlg->isVisible())
+                dlg->reject();
         });
         const TFileDialogAnswer a = Dialogs().OpenFile(r);
         QVERIFY(a.Ok);
