@@ -170,7 +170,9 @@ void TMainForm::RebuildBookmarkTabs()
 void TMainForm::SyncBookmarkMark()
 {
     if (!Doc.Bookmarks.HasCurrent()) {
+        // Not left down from the group that was current before: no note is marked in no group.
         SetEnabled({"Mark", "Mark1"}, false);
+        SetChecked({"Mark", "Mark1"}, false);
         return;
     }
     SetEnabled({"Mark", "Mark1"}, true);

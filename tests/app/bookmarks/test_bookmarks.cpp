@@ -313,6 +313,42 @@ private slots:
         }
     }
 
+    // The Mark command shows the selected note's state in the current group; when the last group
+    // goes, a greyed Mark still shown down would claim a bookmark that no group holds.
+    void MarkUpWhenNoGroupIsLeft_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("only group deleted") << "delete";
+        QTest::newRow("delete all") << "all";
+        QTest::newRow("new document") << "new";
+    }
+    void MarkUpWhenNoGroupIsLeft()
+    {
+        QFETCH(QString, how);
+        BookmarkFixture f;
+        TTreeNode* a = f.AddChild(f.Root(), "A");
+        f.AddGroup("g");
+        f.Mark(a);
+        f.Idle();
+        QVERIFY(f.Form->Control("Mark")->isChecked() && f.Form->Control("Mark1")->isChecked());
+        if (how == "delete") {
+            f.Dialogs->Answer(mrYes);
+            f.Form->DeleteCurrentGroupClick();
+        } else if (how == "all") {
+            f.Form->DeleteAllClick();
+        } else {
+            f.Form->Doc.Modified = false;
+            f.Form->NewClick();
+        }
+        f.Idle();
+        QVERIFY(f.Dialogs->AllAnswered());
+        QCOMPARE(f.T().GroupCount(), 0);
+        for (const char* n : {"Mark", "Mark1"}) {
+            QVERIFY2(!f.Enabled(n), n);
+            QVERIFY2(!f.Form->Control(QString::fromLatin1(n))->isChecked(), n);
+        }
+    }
+
     void NewDocumentEmptiesGroups()
     {
         BookmarkFixture f;
