@@ -7,6 +7,14 @@ namespace richedit {
 QString DecodePlainText(const QByteArray& bytes)
 {
     QByteArrayView view(bytes);
+    // UTF-16 with its byte-order mark, as Windows editors write "Unicode" text: read as
+    // Windows-1252 it would be a NUL between every two letters and each line end doubled.
+    const bool littleEndian = view.startsWith("\xFF\xFE"), bigEndian = view.startsWith("\xFE\xFF");
+    if (littleEndian || bigEndian) {
+        QStringDecoder utf16(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                             QStringDecoder::Flag::Stateless);
+        return PlainTextForDocument(utf16.decode(view.sliced(2)));
+    }
     if (view.startsWith("\xEF\xBB\xBF"))
         view = view.sliced(3);
     // The mark is dropped once, above; the decoder would drop a second one as well.

@@ -1,6 +1,6 @@
 #pragma once
-// Plain-text files: read as UTF-8 when the bytes are valid UTF-8, else as Windows-1252; CR, LF and
-// CR LF all end a line. Written as UTF-8 with LF.
+// Plain-text files: read as UTF-16 after its byte-order mark, as UTF-8 when the bytes are valid
+// UTF-8, else as Windows-1252; CR, LF and CR LF all end a line. Written as UTF-8 with LF.
 #include <QByteArray>
 #include <QString>
 

@@ -59,6 +59,55 @@ QStringList DistinctFilters(QStringList filters)
     return filters;
 }
 
+// An open dialog takes a file that is there under the name typed, extension or not; a name without
+// one that is not there gets the default extension, in whatever case the file has it ("notes" finds
+// notes.rtf as well as notes.RTF). Qt's would add the extension as given to every name without one,
+// and then not find the file.
+class TOpenSaveDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void accept() override
+    {
+        const QString suffix = defaultSuffix();
+        if (acceptMode() == AcceptOpen && !suffix.isEmpty()) {
+            setDefaultSuffix(QString());
+            const QStringList typed = selectedFiles();
+            const QFileInfo info(typed.size() == 1 ? typed.constFirst() : QString());
+            if (typed.size() != 1 || info.isDir() || (!info.isFile() && !TakeWithSuffix(info, suffix)))
+                setDefaultSuffix(suffix);
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    bool TakeWithSuffix(const QFileInfo& typed, const QString& suffix)
+    {
+        if (typed.fileName().contains(QLatin1Char('.')))
+            return false;
+        const QString wanted = typed.fileName() + QLatin1Char('.') + suffix;
+        const QDir folder = typed.absoluteDir();
+        QString found;
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (name == wanted) {
+                found = name;
+                break;
+            }
+            if (found.isEmpty() && name.compare(wanted, Qt::CaseInsensitive) == 0)
+                found = name;
+        }
+        if (found.isEmpty())
+            return false;
+        // The name box keeps what was typed while it has the keyboard; it is what the dialog reads.
+        if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(folder.absoluteFilePath(found));
+        else
+            selectFile(folder.absoluteFilePath(found));
+        return true;
+    }
+};
+
 class QtDialogs : public IDialogs {
 public:
     int MessageBox(const QString& text, const QString& caption, TMsgButtons buttons,
@@ -175,7 +224,7 @@ private:
 
     TFileDialogAnswer Run(const TFileDialogRequest& r, bool save)
     {
-        QFileDialog dlg(DialogParent(), r.Title);
+        TOpenSaveDialog dlg(DialogParent(), r.Title);
         dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dlg.setFileMode(save ? QFileDialog::AnyFile : (r.FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
         const QStringList filters = DistinctFilters(ToQtFilter(r.Filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts));
@@ -239,7 +288,10 @@ QString ToQtFilter(const QString& vclFilter)
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns;
         for (const QString& p : parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            const QString t = p.trimmed();
+            QString t = p.trimmed();
+            // "*.*" is every file, names without a dot too; in Qt's dialog it would hide those.
+            if (t == QLatin1String("*.*"))
+                t = QStringLiteral("*");
             if (!patterns.contains(t))
                 patterns << t;
             for (const QString& v : {t.toLower(), t.toUpper()})

@@ -180,6 +180,10 @@ private slots:
         QTest::newRow("a second byte-order mark is text") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx")
                                                          << QChar(0xFEFF) + QString("x")
                                                          << QByteArray("\xEF\xBB\xBFx");
+        QTest::newRow("utf-16 LE after its mark") << QByteArray("\xFF\xFE\x93\x03" "a\0\r\0\n\0" "b\0", 12)
+                                                 << QString::fromUtf8("\u0393a\nb") << QByteArray("\xCE\x93" "a\nb");
+        QTest::newRow("utf-16 BE after its mark") << QByteArray("\xFE\xFF\x04\x1A\0\r\0\n\0b", 10)
+                                                 << QString::fromUtf8("\u041A\nb") << QByteArray("\xD0\x9A\nb");
         // U+FDD0 and U+FDD1 are the document's frame marks: kept as they are, each would end a line.
         QTest::newRow("frame marks") << QByteArray("a\xEF\xB7\x90" "b\xEF\xB7\x91" "c")
                                      << QString::fromUtf8("a\uFFFDb\uFFFDc")

@@ -8,7 +8,9 @@
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QtTest>
 
@@ -60,6 +62,8 @@ private slots:
         QTest::newRow("several patterns") << "Text(*.txt;*.rtf)|*.txt;*.rtf"
                                           << "Text (*.txt *.TXT *.rtf *.RTF)";
         QTest::newRow("dangling name") << "Only a name" << "";
+        QTest::newRow("all files, names without a dot too") << "Text File(*.TXT)|*.TXT|All Files(*.*)|*.*"
+                                                            << "Text File (*.TXT *.txt);;All Files (*)";
     }
     void FilterConversion()
     {
@@ -115,6 +119,52 @@ private slots:
         QCOMPARE(FolderShown(Request("Load From File", notes), false, dir.filePath("notes/b.rtf")), dir.filePath("notes"));
         QCOMPARE(FolderShown(Request("Save To File", notes), true, QString()), dir.filePath("exports"));
         QCOMPARE(FolderShown(Request("Paste From File", notes), false, QString()), here);
+    }
+
+    // An open dialog with a default extension takes a file that is there as it was typed; a name
+    // without one that is not there gets the extension, in the case the file has it.
+    void OpenTakesTheNameTypedWhenThatFileIsThere_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("taken");
+        QTest::newRow("no extension, there") << "notes" << "notes";
+        QTest::newRow("only with the extension") << "letter" << "letter.RTF";
+        QTest::newRow("with an extension") << "old.txt" << "old.txt";
+        QTest::newRow("the extension in another case") << "minutes" << "minutes.rtf";
+    }
+    void OpenTakesTheNameTypedWhenThatFileIsThere()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, taken);
+        SetDialogs(nullptr);
+        QTemporaryDir dir;
+        for (const char* name : {"notes", "letter.RTF", "old.txt", "minutes.rtf"}) {
+            QFile f(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        TFileDialogRequest r = Request("Load From File", "Rich Text(*.RTF)|*.RTF|All Files(*.*)|*.*", dir.path());
+        r.FilterIndex = 2;
+        r.DefaultExt = QStringLiteral("RTF");
+        r.FileMustExist = r.PathMustExist = true;
+        QTimer::singleShot(0, [&] {
+            QPointer<QFileDialog> dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dlg)
+                return;
+            auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(typed);
+            // A "File not found" shown by the click is closed, and then the dialog.
+            QTimer::singleShot(0, dlg, [] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                    box->accept();
+            });
+            QMetaObject::invokeMethod(dlg, "accept");
+            if (dlg && dlg->isVisible())
+                dlg->reject();
+        });
+        const TFileDialogAnswer a = Dialogs().OpenFile(r);
+        QVERIFY(a.Ok);
+        QCOMPARE(a.FileName, dir.filePath(taken));
     }
 
     // Two file types of the same text (two converters of one name and extension from different

@@ -202,7 +202,7 @@ struct State {
 
 struct FontEntry {
     QString Name;
-    int Charset = 0;
+    int Charset = -1; // \fcharset, -1 when not given: the text is in the document's code page
     int CodePage = 0; // \cpg, 0 when not given
 };
 
@@ -433,7 +433,7 @@ int Reader::CodePage() const
     int cp = AnsiCp;
     if (it != Fonts.constEnd()) {
         if (it->CodePage > 0) cp = it->CodePage;
-        else if (const int charset = CodePageForCharset(it->Charset)) cp = charset;
+        else if (const int charset = it->Charset >= 0 ? CodePageForCharset(it->Charset) : 0) cp = charset;
     }
     if (S.D != Dest::FontTable) { CpCacheFont = font; CpCacheValue = cp; }
     return cp;
@@ -542,7 +542,7 @@ QTextCharFormat Reader::FormatFor(const CharProps& p)
     if (font == Fonts.constEnd()) font = Fonts.constFind(DefFont);
     if (font != Fonts.constEnd()) {
         if (!font->Name.isEmpty()) f.setFontFamilies(QStringList{font->Name});
-        f.setProperty(PropFontCharset, font->Charset);
+        f.setProperty(PropFontCharset, std::max(font->Charset, 0));
     } else {
         f.setProperty(PropFontCharset, 0);
     }

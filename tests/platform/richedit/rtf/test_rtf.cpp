@@ -316,6 +316,8 @@ private slots:
         QTest::newRow("line") << QByteArray("a\\line b") << QString("a") + QChar(QChar::LineSeparator) + "b";
         QTest::newRow("default 1252") << QByteArray("\\'80\\'e9\\'9f") << QString::fromUtf8("€éŸ");
         QTest::newRow("ansicpg1251") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'c0\\'e1}") << QString::fromUtf8("Аб");
+        QTest::newRow("ansicpg1251, a font without charset") << QByteArray("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}}\\f0 \\'c0\\'e1}")
+                                                            << QString::fromUtf8("Аб");
         QTest::newRow("fcharset204") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset0 A;}{\\f1\\fnil\\fcharset204 B;}}\\'c0\\f1\\'c0}")
                                      << QString::fromUtf8("ÀА");
         QTest::newRow("shift-jis split") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset128 MS Mincho;}}\\f0\\'82\\'a0\\'83A}")
