@@ -156,7 +156,14 @@ TMainForm::TMainForm(const TStartup& startup, QWidget* parent)
         if (QAction* a = Control(QString::fromLatin1(name)))
             a->setChecked(true);
     FIdle = new TIdleDriver([this] { ApplicationIdle(); }, this);
+    // A caret moved once the window is built no longer waits for the first show.
+    connect(Note, &QTextEdit::cursorPositionChanged, this, [this] {
+        if (!FCreating)
+            FCaretWaitsForShow = false;
+    });
+    FCreating = true;
     FormCreate();
+    FCreating = false;
     CreateSearchWindows();
 }
 

@@ -568,6 +568,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -658,4 +659,9 @@ private:
     QPointer<QWidget> FLastHomeFocus;   // the tree or the editor, whichever had the keyboard last
     bool FClosing = false;
     QElapsedTimer FSincePump;
+    // While the window is being built, the note put into the editor gets its caret at the first
+    // show (TreeChange); till then its record keeps the caret it was saved with.
+    bool FCreating = false;
+    bool FCaretWaitsForShow = false;
+    void PlaceWaitingCaret();
 };

@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QTextDocument>
+#include <utility>
 
 void TMainForm::TreeChanging(TTreeNode*, bool& allowChange)
 {
@@ -37,8 +38,11 @@ void TMainForm::StoreNoteBody(CNote* note)
         note->SetContent(rtf);
         Note->document()->setModified(false);
     }
-    note->SelStart = std::max(0, Note->SelStart());
-    note->SelLength = std::max(0, Note->SelLength());
+    // A caret still waiting for the first show is the one the record holds.
+    if (!FCaretWaitsForShow) {
+        note->SelStart = std::max(0, Note->SelStart());
+        note->SelLength = std::max(0, Note->SelLength());
+    }
     Note->EndUpdate();
 }
 
@@ -57,9 +61,35 @@ void TMainForm::TreeChange(TTreeNode* node)
         TEditorScope protect(this, TEditorScope::Protect);
         Note->LoadFromStream(in);
     }
+    // Before the window is first shown the editor has no width of its own yet: placing the caret
+    // would lay the body out up to it in a sliver of a column, which for a long body takes
+    // minutes. The window's first show places it.
+    FCaretWaitsForShow = FCreating;
+    if (!FCaretWaitsForShow) {
+        Note->SetSelStart(note->SelStart);
+        Note->SetSelLength(note->SelLength);
+    }
+    Note->document()->setModified(false);
+    Note->EndUpdate();
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    PlaceWaitingCaret();
+}
+
+void TMainForm::PlaceWaitingCaret()
+{
+    if (!std::exchange(FCaretWaitsForShow, false))
+        return;
+    CNote* note = SelectedNote();
+    if (!note)
+        return;
+    TEditorScope loading(this, TEditorScope::Load);
+    Note->BeginUpdate();
     Note->SetSelStart(note->SelStart);
     Note->SetSelLength(note->SelLength);
-    Note->document()->setModified(false);
     Note->EndUpdate();
 }
 

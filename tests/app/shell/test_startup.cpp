@@ -3,7 +3,9 @@
 
 #include "app/ResourcePaths.h"
 #include "app/bookmarks/BookmarkBar.h"
+#include "document/CNote.h"
 #include "document/PasswordVerifier.h"
+#include "platform/richedit/TRxRichEdit.h"
 #include "platform/ui/TTimer.h"
 
 #include <QAction>
@@ -13,6 +15,9 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QtTest>
 
 class TestStartup : public QObject {
@@ -166,6 +171,46 @@ private slots:
 
     // The bookmark bar of a document opened at start-up shows its tabs and the Mark button
     // whole: the bar is as high as its group boxes need, also when filled before it is shown.
+    // The caret of the note a start shows is placed once the window is shown, when the editor
+    // has its width: laid out up to the caret in the sliver a hidden editor has, a long body
+    // took minutes. Until then the record keeps its caret, also through a save.
+    void StartUpCaretWaitsForTheShow()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("caret.mt2");
+        QByteArray rtf = "{\\rtf1\\ansi ";
+        for (int i = 0; i < 300; ++i)
+            rtf += "line " + QByteArray::number(i) + " of a body that is long enough to wrap in a narrow editor\\par ";
+        rtf += "end}";
+        const int saved = 1000000;   // past the end: the end
+        {
+            MainFormFixture f;
+            f.Nodes().SetSelected(f.AddChild(f.Root(), "Other"));   // the editor shows another note
+            CNote* root = NoteOf(f.Root());
+            root->SetContent(rtf);
+            root->SelStart = saved;
+            QVERIFY(f.Form->SaveDocument(path));
+        }
+        MainFormFixture f(TStartup{path, false});
+        TMainForm& w = *f.Form;
+        QCOMPARE(w.Nodes().Selected(), w.Nodes().GetFirstNode());
+        const QTextBlock last = w.Note->document()->lastBlock();
+        QVERIFY(last.isValid());
+        QCOMPARE(last.layout()->lineCount(), 0);   // nothing laid out up to the caret yet
+        w.StoreNoteBody(NoteOf(w.Nodes().Selected()));
+        QCOMPARE(NoteOf(w.Nodes().Selected())->SelStart, saved);
+
+        w.resize(700, 500);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QApplication::processEvents();
+        QCOMPARE(w.Note->SelStart(), w.Note->TextLength());
+        QVERIFY(w.Note->viewport()->rect().contains(w.Note->cursorRect().center()));
+        // Laid out at the editor's own width, not at a sliver's.
+        QVERIFY(last.layout()->lineCount() > 0);
+        QVERIFY(w.Note->document()->pageSize().width() > 300);
+    }
+
     void BookmarkTabsOfAStartUpDocument()
     {
         QTemporaryDir dir;
