@@ -41,7 +41,7 @@ void ToggleStyle(TMainForm* f, int bit)
     if (f->UpdatingControls)
         return;
     TRxTextAttributes& a = f->Note->SelAttributes();
-    a.SetStyle(a.Style() ^ bit);
+    a.SetStyleBits(bit, a.Style() ^ bit);
     f->FocusNote();
 }
 

@@ -37,7 +37,7 @@ void SetLinkLook(TRxRichEdit* note, bool on)
     TRxTextAttributes& attrs = note->SelAttributes();
     attrs.SetLink(on);
     attrs.SetColor(on ? clBlue : note->DefaultTextColor());
-    attrs.SetStyle(on ? attrs.Style() | fsUnderline : attrs.Style() & ~fsUnderline);
+    attrs.SetStyleBits(fsUnderline, on ? fsUnderline : 0);
 }
 
 TControlRows LinkControlRows()

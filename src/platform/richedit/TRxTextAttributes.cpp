@@ -93,16 +93,27 @@ int TRxTextAttributes::Style() const
 
 void TRxTextAttributes::SetStyle(int style)
 {
+    SetStyleBits(fsBold | fsItalic | fsUnderline | fsStrikeOut, style);
+}
+
+void TRxTextAttributes::SetStyleBits(int mask, int style)
+{
+    // Only the bits asked for: toggling italic on a partly bold selection leaves the bold where it is.
     ApplyChar(Edit, [&](QTextCharFormat& f) {
-        SetOrClear(f, QTextFormat::FontWeight, style & fsBold, int(QFont::Bold));
-        SetOrClear(f, QTextFormat::FontItalic, style & fsItalic, true);
-        if (!(style & fsUnderline)) {
-            f.clearProperty(QTextFormat::TextUnderlineStyle);
-            f.clearProperty(QTextFormat::FontUnderline);
-        } else if (!f.fontUnderline()) {
-            f.setFontUnderline(true); // an existing underline keeps its kind
+        if (mask & fsBold)
+            SetOrClear(f, QTextFormat::FontWeight, style & fsBold, int(QFont::Bold));
+        if (mask & fsItalic)
+            SetOrClear(f, QTextFormat::FontItalic, style & fsItalic, true);
+        if (mask & fsUnderline) {
+            if (!(style & fsUnderline)) {
+                f.clearProperty(QTextFormat::TextUnderlineStyle);
+                f.clearProperty(QTextFormat::FontUnderline);
+            } else if (!f.fontUnderline()) {
+                f.setFontUnderline(true); // an existing underline keeps its kind
+            }
         }
-        SetOrClear(f, QTextFormat::FontStrikeOut, style & fsStrikeOut, true);
+        if (mask & fsStrikeOut)
+            SetOrClear(f, QTextFormat::FontStrikeOut, style & fsStrikeOut, true);
     });
 }
 

@@ -18,6 +18,7 @@ public:
     void SetSize(int points);
     int Style() const; // fsBold 1, fsItalic 2, fsUnderline 4, fsStrikeOut 8
     void SetStyle(int style);
+    void SetStyleBits(int mask, int style); // only the bits of mask, each character's others kept
     TColor Color() const; // the editor's text colour when unset
     void SetColor(TColor color);   // clWindowText: automatic (no colour of its own)
     TColor BackColor() const; // the editor's background when unset

@@ -188,6 +188,30 @@ private slots:
             QCOMPARE(Read(*form->Note, pos, 1).Style, int(fsBold));
     }
 
+    // A style command, and Link's underline, change their own bit only: a partly bold selection
+    // made italic or a link keeps its bold where it was.
+    void StyleCommandsKeepTheOtherStylesOfEachCharacter()
+    {
+        struct TCase { const char* Name; std::function<void(TMainForm*)> Command; int Added; };
+        const TCase cases[] = {
+            {"Italic", [](TMainForm* f) { f->FontItalicClick(); }, fsItalic},
+            {"Underline", [](TMainForm* f) { f->FontUnderlineClick(); }, fsUnderline},
+            {"StrikeOut", [](TMainForm* f) { f->FontStrikeOutClick(); }, fsStrikeOut},
+            {"Link", [](TMainForm* f) { f->FontLinkClick(); }, fsUnderline},
+        };
+        for (const TCase& c : cases) {
+            MainFormFixture f;
+            TMainForm* form = f.Form.get();
+            LoadBody(form, QStringLiteral("alpha beta"));
+            Prepare(form->Note, 0, 5, [](TRxRichEdit* e) { e->SelAttributes().SetStyle(fsBold); });
+            form->Note->SetSelStart(0);
+            form->Note->SetSelLength(10);
+            c.Command(form);
+            QVERIFY2(Read(*form->Note, 1, 1).Style == (fsBold | c.Added), c.Name);
+            QVERIFY2(Read(*form->Note, 7, 1).Style == c.Added, c.Name);
+        }
+    }
+
     // Typing inside text the Protected command protected is refused; the command itself may
     // change it back.
     void ProtectedTextRefusesTyping()
