@@ -94,9 +94,23 @@ bool RangeTouchesProtected(const QTextDocument* doc, int start, int end)
     return found;
 }
 
+QTextCharFormat TextFormatOf(QTextCharFormat fmt)
+{
+    if (fmt.objectType() == QTextFormat::NoObject)
+        return fmt;
+    for (int p : {int(QTextFormat::ObjectType), int(QTextFormat::ImageName), int(QTextFormat::ImageTitle),
+                  int(QTextFormat::ImageAltText), int(QTextFormat::ImageWidth), int(QTextFormat::ImageHeight),
+                  int(QTextFormat::ImageQuality), int(rtf::PropObjectRtf),
+                  int(rtf::PropObjectClass), int(rtf::PropObjectWidth), int(rtf::PropObjectHeight),
+                  int(rtf::PropObjectImage)})
+        fmt.clearProperty(p);
+    return fmt;
+}
+
 void ReplaceSelection(QTextCursor& c, const QString& text)
 {
-    const QTextCharFormat fmt = c.hasSelection() ? FormatAt(c.document(), c.selectionStart()) : c.charFormat();
+    const QTextCharFormat fmt =
+        TextFormatOf(c.hasSelection() ? FormatAt(c.document(), c.selectionStart()) : c.charFormat());
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));

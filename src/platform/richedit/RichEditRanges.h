@@ -25,6 +25,10 @@ void ApplyToRange(QTextDocument* doc, int start, int end,
 // The format of the character at pos (the one after the position).
 QTextCharFormat FormatAt(const QTextDocument* doc, int pos);
 
+// The character attributes of fmt for text: an object's format (the caret right after a picture)
+// without what makes it an object, so inserted letters do not become pictures when saved.
+QTextCharFormat TextFormatOf(QTextCharFormat fmt);
+
 // Whether a change of [start, end) touches protected characters (an empty range: an insertion
 // strictly inside a protected run).
 bool RangeTouchesProtected(const QTextDocument* doc, int start, int end);

@@ -95,7 +95,7 @@ bool TRxRichEdit::LoadSelection(const QByteArray& data)
         return false;
     }
     bool ok = true;
-    const QTextCharFormat fmt = CharAttributes.Format();
+    const QTextCharFormat fmt = richedit::TextFormatOf(CharAttributes.Format());
     c.beginEditBlock();
     if (StreamFormat == sfRichText && rtf::LooksLikeRtf(data)) {
         const rtf::ReadResult r = rtf::InsertRtf(data, c);

@@ -24,7 +24,7 @@ void ApplyChar(TRxRichEdit* edit, const std::function<void(QTextCharFormat&)>& f
             return;
         richedit::ApplyToRange(edit->document(), c.selectionStart(), c.selectionEnd(), fn);
     } else {
-        QTextCharFormat f = c.charFormat();
+        QTextCharFormat f = richedit::TextFormatOf(c.charFormat());
         fn(f);
         TSilentScope silent(edit);
         edit->setCurrentCharFormat(f);

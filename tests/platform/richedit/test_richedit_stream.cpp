@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QtTest>
+#include <functional>
 
 namespace {
 const QByteArray Body = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\n"
@@ -129,6 +130,42 @@ private slots:
         QVERIFY(Load(b, once));
         QCOMPARE(Save(b), once);
         QCOMPARE(b.toPlainText(), a.toPlainText());
+    }
+
+    // Text put in right after a picture takes the caret's attributes, not the picture's: saved and
+    // read back it is still text, beside one picture (each letter was written as a picture).
+    void TextAfterAPictureStaysText()
+    {
+        const QByteArray picture = "{\\rtf1\\ansi{\\pict\\pngblip\\picw1\\pich1\\picwgoal300\\pichgoal300 "
+            "89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c489"
+            "0000000d49444154789c63f8cfc0f01f00050001ff89993d1d0000000049454e44ae426082}}";
+        const QString object(QChar::ObjectReplacementCharacter);
+        struct TCase { const char* Name; std::function<void(TRxRichEdit&)> Put; };
+        const TCase cases[] = {
+            {"selection text", [](TRxRichEdit& e) { QVERIFY(e.SetSelText("stamp")); }},
+            {"plain text file", [](TRxRichEdit& e) {
+                 e.StreamMode = smSelection;
+                 e.StreamFormat = sfPlainText;
+                 QVERIFY(Load(e, "stamp"));
+                 e.StreamMode = 0;
+                 e.StreamFormat = sfRichText;
+             }},
+            {"bold, then typing", [](TRxRichEdit& e) {
+                 e.SelAttributes().SetStyle(fsBold);
+                 QTest::keyClicks(&e, "stamp");
+             }},
+        };
+        for (const TCase& c : cases) {
+            TRxRichEdit e;
+            QVERIFY(Load(e, picture));
+            QCOMPARE(e.toPlainText(), object);
+            e.SetSelStart(1);
+            c.Put(e);
+            QCOMPARE(e.toPlainText(), object + "stamp");
+            TRxRichEdit back;
+            QVERIFY(Load(back, Save(e)));
+            QVERIFY2(back.toPlainText() == object + "stamp", c.Name);
+        }
     }
 
     void SelectionStreaming()

@@ -372,7 +372,15 @@ void Writer::WritePieces(const std::vector<Piece>& pieces)
     auto writePiece = [this](const Piece& p) {
         Chars(p.Info->Props);
         if (p.Info->Object) {
-            for (qsizetype k = 0; k < p.Text.size(); ++k) WriteObject(p.Info->Format);
+            // Only the object characters are objects; letters that took an object's format stay letters.
+            qsizetype from = 0;
+            for (qsizetype k = 0; k <= p.Text.size(); ++k) {
+                if (k < p.Text.size() && p.Text.at(k) != QChar::ObjectReplacementCharacter)
+                    continue;
+                if (k > from) Text(p.Text.mid(from, k - from));
+                if (k < p.Text.size()) WriteObject(p.Info->Format);
+                from = k + 1;
+            }
         } else {
             Text(p.Text);
         }
