@@ -16,7 +16,9 @@
 #include <QHash>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -108,6 +110,21 @@ private:
     }
 };
 
+// A short message makes a box narrower than its title, which the window manager then cuts
+// ("Mir... 00"). The box's own layout sets its width, so a spacer in it keeps the title whole:
+// the title in bold, with room for the frame's icon and buttons.
+void KeepTitleWhole(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int width = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 140;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
+                  1, grid->columnCount());
+}
+
 class QtDialogs : public IDialogs {
 public:
     int MessageBox(const QString& text, const QString& caption, TMsgButtons buttons,
@@ -135,6 +152,7 @@ public:
         box.setStandardButtons(set);
         if (defaultButton != mrNone)
             box.setDefaultButton(ToQt(defaultButton));
+        KeepTitleWhole(box);
         const int r = box.exec();
         switch (r) {
         case QMessageBox::Ok: return mrOk;

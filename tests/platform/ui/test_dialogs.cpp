@@ -95,6 +95,28 @@ private slots:
         QCOMPARE(format, int(Qt::PlainText));
     }
 
+    // A short message still gets a box wide enough for the window manager to show its whole title.
+    void ShortMessageKeepsItsTitleWhole()
+    {
+        SetDialogs(nullptr);
+        QCoreApplication::setApplicationName(QStringLiteral("Mirtanel 2000"));
+        QString title;
+        int width = 0;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            title = box->windowTitle();
+            width = box->width();
+            box->accept();
+        });
+        Dialogs().ShowMessage(QStringLiteral("6 match(es) found."));
+        QCOMPARE(title, QStringLiteral("Mirtanel 2000"));
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        QVERIFY2(width >= QFontMetrics(bold).horizontalAdvance(title) + 100, qPrintable(QString::number(width)));
+    }
+
     // A dialog given no folder opens where it last took a file, at first in the current folder,
     // whatever folder another dialog visited meanwhile.
     void EachFileDialogKeepsItsOwnFolder()
