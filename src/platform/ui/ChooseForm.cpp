@@ -1,4 +1,5 @@
 #include "platform/ui/ChooseForm.h"
+#include "platform/ui/TitleWidth.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -28,6 +29,15 @@ TChooseForm::TChooseForm(QWidget* owner)
     FFormat1->setFocus();
 }
 
+void TChooseForm::FitTitle()
+{
+    // The buttons widen with the form, so the window manager need not cut the title.
+    const int w = qMax(272, WholeTitleWidth(*this));
+    setFixedSize(w, 108);
+    for (QPushButton* b : {FFormat1, FFormat2, FCancel})
+        b->setGeometry(8, b->y(), w - 15, 25);
+}
+
 void TChooseForm::Choose(int choice)
 {
     FFormatChoice = choice;
@@ -54,6 +64,7 @@ int TChooseForm::Execute(int kind, QWidget* owner)
         form.setWindowTitle(QStringLiteral("Choose a format to load in."));
     else if (kind == 2)
         form.setWindowTitle(QStringLiteral("Choose a format to save in."));
+    form.FitTitle();
     form.exec();
     // Closed by its title bar: nothing was chosen.
     return form.result() == QDialog::Accepted ? form.FormatChoice() : 0;

@@ -17,6 +17,8 @@ public:
 
     // Kind 1: for loading, 2: for saving; answers 0 (cancel or closed), 1 or 2.
     static int Execute(int kind, QWidget* owner);
+    // Widens the form, when its title needs it, so the title is shown whole.
+    void FitTitle();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -6,6 +6,7 @@
 #include "platform/ui/FontDialog.h"
 #include "platform/ui/ObjectPropertiesForm.h"
 #include "platform/ui/TimeStampForm.h"
+#include "platform/ui/TitleWidth.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -111,18 +112,14 @@ private:
 };
 
 // A short message makes a box narrower than its title, which the window manager then cuts
-// ("Mir... 00"). The box's own layout sets its width, so a spacer in it keeps the title whole:
-// the title in bold, with room for the frame's icon and buttons.
+// ("Mir... 00"). The box's own layout sets its width, so a spacer in it keeps the title whole.
 void KeepTitleWhole(QMessageBox& box)
 {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     if (!grid)
         return;
-    QFont bold = box.font();
-    bold.setBold(true);
-    const int width = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 140;
-    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
-                  1, grid->columnCount());
+    grid->addItem(new QSpacerItem(WholeTitleWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 class QtDialogs : public IDialogs {

@@ -1,6 +1,7 @@
 // The format chooser: captions by kind, the answer of each button, Escape ignored, Enter is the
 // first button, and a chooser closed from its title bar answers nothing chosen.
 #include "platform/ui/ChooseForm.h"
+#include "platform/ui/TitleWidth.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -68,6 +69,25 @@ private slots:
         QCOMPARE(shown, caption);
         if (how == "escape")
             QVERIFY(stillOpenAfterEscape);
+    }
+
+    // The window manager shows each caption whole, and the buttons span the widened form.
+    void CaptionFitsTheForm()
+    {
+        for (int kind : {1, 2, 3}) {
+            int width = 0, needed = 0;
+            QList<QRect> buttons;
+            RunChooser(kind, [&](TChooseForm* f) {
+                width = f->width();
+                needed = WholeTitleWidth(*f);
+                for (QPushButton* b : {f->Format1(), f->Format2(), f->Cancel()})
+                    buttons << b->geometry();
+                f->Cancel()->click();
+            });
+            QVERIFY2(width >= needed && width >= 272, qPrintable(QString::number(kind)));
+            for (const QRect& b : buttons)
+                QVERIFY(b.left() == 8 && b.right() < width - 6 && b.right() > width - 10);
+        }
     }
 };
 
