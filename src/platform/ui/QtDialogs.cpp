@@ -3,6 +3,7 @@
 
 #include "platform/ui/ChooseForm.h"
 #include "platform/ui/EnterPassword.h"
+#include "platform/ui/FileTypeByName.h"
 #include "platform/ui/FontDialog.h"
 #include "platform/ui/ObjectPropertiesForm.h"
 #include "platform/ui/TimeStampForm.h"
@@ -175,7 +176,13 @@ public:
 
     QString BrowseFolder(const QString& caption, const QString& initialDir) override
     {
-        return QFileDialog::getExistingDirectory(DialogParent(), Title(caption), initialDir);
+        QFileDialog dlg(DialogParent(), Title(caption), initialDir);
+        dlg.setFileMode(QFileDialog::Directory);
+        dlg.setOption(QFileDialog::ShowDirsOnly, true);
+        dlg.setIconProvider(TFileTypeByName::Shared());
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return QString();
+        return dlg.selectedFiles().constFirst();
     }
 
     bool ChooseFont(TFontValue& font) override
@@ -240,6 +247,7 @@ private:
     TFileDialogAnswer Run(const TFileDialogRequest& r, bool save)
     {
         TOpenSaveDialog dlg(DialogParent(), r.Title);
+        dlg.setIconProvider(TFileTypeByName::Shared());
         dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dlg.setFileMode(save ? QFileDialog::AnyFile : (r.FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
         const QStringList filters = DistinctFilters(ToQtFilter(r.Filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts));

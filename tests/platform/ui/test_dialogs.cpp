@@ -1,4 +1,5 @@
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FileTypeByName.h"
 #include "platform/ui/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -93,6 +94,51 @@ private slots:
         Dialogs().MessageBox(text, QStringLiteral("T"), mbOK, mrOk, miWarning);
         QCOMPARE(shown, text);
         QCOMPARE(format, int(Qt::PlainText));
+    }
+
+    // The file dialogs tell a file's type by its name and never read it: a file under /proc that
+    // blocks its reader hung the whole program when its folder was shown.
+    void FileDialogsTellTypesByNameOnly()
+    {
+        QTemporaryDir dir;
+        const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200000001000000010806000000"
+                                                   "1f15c4890000000d49444154789c63f8cfc0f01f00050001ff89993d1d"
+                                                   "0000000049454e44ae426082");
+        for (const char* name : {"picture", "notes.png"}) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(name) == "picture" ? png : QByteArray("just text"));
+        }
+        TFileTypeByName types;
+        QFileIconProvider qt;
+        const QFileInfo unnamed(dir.filePath("picture")), named(dir.filePath("notes.png"));
+        QCOMPARE(qt.type(unnamed), qt.type(named));   // what Qt's own provider reads from the content
+        QVERIFY(types.type(unnamed) != types.type(named));
+        QCOMPARE(types.type(named), qt.type(named));
+        QCOMPARE(types.type(QFileInfo(dir.path())), qt.type(QFileInfo(dir.path())));
+
+        SetDialogs(nullptr);
+        for (bool save : {false, true}) {
+            const QAbstractFileIconProvider* used = nullptr;
+            QTimer::singleShot(0, [&] {
+                if (auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                    used = dlg->iconProvider();
+                    dlg->reject();
+                }
+            });
+            const TFileDialogRequest r = Request("Open", "All Files(*.*)|*.*", dir.path());
+            save ? Dialogs().SaveFile(r) : Dialogs().OpenFile(r);
+            QVERIFY(used == TFileTypeByName::Shared());
+        }
+        const QAbstractFileIconProvider* used = nullptr;
+        QTimer::singleShot(0, [&] {
+            if (auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                used = dlg->iconProvider();
+                dlg->reject();
+            }
+        });
+        Dialogs().BrowseFolder(QStringLiteral("Folder"), dir.path());
+        QVERIFY(used == TFileTypeByName::Shared());
     }
 
     // A short message still gets a box wide enough for the window manager to show its whole title.
