@@ -97,7 +97,7 @@ public:
     // --- undo (TRxRichEditUndo.cpp)
     bool CanUndo() const;
     bool CanRedo() const;
-    void Undo();
+    void Undo();   // a step that changed attributes only selects its characters again
     void Redo();
     int UndoKind() const;
     int RedoKind() const;
@@ -171,6 +171,7 @@ private:
     void InstallDocument();
     void OnContentsChange(int from, int removed, int added);
     void OnUndoCommandAdded();
+    void UndoOrRedo(bool back);
     void ScheduleUrlOverlay(int from, int to);
     bool LoadWhole(const QByteArray& data);
     bool LoadSelection(const QByteArray& data);

@@ -17,15 +17,37 @@ bool TRxRichEdit::CanRedo() const { return document()->isRedoAvailable(); }
 void TRxRichEdit::Undo()
 {
     if (CanUndo())
-        undo();
+        UndoOrRedo(true);
     UndoPosition = document()->availableUndoSteps();
 }
 
 void TRxRichEdit::Redo()
 {
     if (CanRedo())
-        redo();
+        UndoOrRedo(false);
     UndoPosition = document()->availableUndoSteps();
+}
+
+void TRxRichEdit::UndoOrRedo(bool back)
+{
+    int from = -1, to = -1;
+    bool textChanged = false;
+    const QMetaObject::Connection watch = connect(document(), &QTextDocument::contentsChange, this,
+                                                  [&](int pos, int removed, int added) {
+        from = from < 0 ? pos : qMin(from, pos);
+        to = qMax(to, pos + added);
+        textChanged = textChanged || removed != added;
+    });
+    back ? undo() : redo();
+    disconnect(watch);
+    // Qt puts the caret at the start of the note after a change of attributes only, so a long note
+    // jumped to its top; the characters it changed are selected again instead.
+    if (!textChanged && from >= 0) {
+        QTextCursor c = textCursor();
+        c.setPosition(qMin(from, TextLength()));
+        c.setPosition(qMin(to, TextLength()), QTextCursor::KeepAnchor);
+        setTextCursor(c);
+    }
 }
 
 int TRxRichEdit::UndoKind() const

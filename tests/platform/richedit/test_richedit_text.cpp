@@ -87,6 +87,35 @@ private slots:
         QCOMPARE(e.SelAttributes().Style(), 0);
     }
 
+    // Undoing or redoing a change of attributes selects the characters it changed; undoing typing
+    // leaves the caret where the text was (Qt put it at the start of the note after a format undo).
+    void UndoKeepsThePlaceOfTheChange()
+    {
+        TRxRichEdit e;
+        e.setPlainText("Hello world\nsecond line");
+        e.SetSelStart(6);
+        e.SetSelLength(5);
+        e.SelAttributes().SetStyle(fsBold);
+        e.SetSelStart(14);
+        e.Undo();
+        QCOMPARE(e.SelAttributes().Style(), 0);
+        QCOMPARE(e.SelStart(), 6);
+        QCOMPARE(e.SelLength(), 5);
+        e.SetSelStart(14);
+        e.Redo();
+        QCOMPARE(e.SelStart(), 6);
+        QCOMPARE(e.SelLength(), 5);
+        QCOMPARE(e.SelAttributes().Style(), int(fsBold));
+
+        e.SetSelStart(18);
+        QTest::keyClicks(&e, "xyz");
+        e.SetSelStart(0);
+        e.Undo();
+        QCOMPARE(e.toPlainText(), QString("Hello world\nsecond line"));
+        QCOMPARE(e.SelStart(), 18);
+        QCOMPARE(e.SelLength(), 0);
+    }
+
     void Find_data()
     {
         QTest::addColumn<QString>("what");
