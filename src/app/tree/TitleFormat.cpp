@@ -167,6 +167,9 @@ void TMainForm::FillTreeFontNames()
     const QSignalBlocker block(TitleBar.TreeFontName);
     TitleBar.TreeFontName->clear();
     TitleBar.TreeFontName->addItems(ScreenFontNames());
+    // No font is shown until a title's font matches one: the first name would claim a font no
+    // title has (a title in Arial, not installed here, showed "C059").
+    TitleBar.TreeFontName->setCurrentIndex(-1);
 }
 
 // ---- Branch routines ---------------------------------------------------------------------------

@@ -153,6 +153,25 @@ private slots:
         QVERIFY(!f.Form->Doc.Modified);
     }
 
+    // Filled at start-up, the box shows no font until a title's font is in its list.
+    void FontNameBoxStartsEmpty()
+    {
+        TreeShapeFixture f;
+        f.Build("A(B)");
+        QComboBox* box = f.Form->TitleBar.TreeFontName;
+        QVERIFY(box);
+        QVERIFY(box->count() > 0);
+        NoteOf(f["A"])->TitleFont.Name = QStringLiteral("No Such Face");
+        f.Nodes().SetSelected(f["A"]);
+        f.Idle();
+        QCOMPARE(box->currentIndex(), -1);
+        QCOMPARE(box->currentText(), QString());
+        NoteOf(f["B"])->TitleFont.Name = box->itemText(box->count() - 1);
+        f.Nodes().SetSelected(f["B"]);
+        f.Idle();
+        QCOMPARE(box->currentIndex(), box->count() - 1);
+    }
+
     void FontNameBox()
     {
         TreeShapeFixture f;
