@@ -48,12 +48,40 @@ QString Decode1252(const unsigned char* p, size_t n)
     return s;
 }
 
-QString Expected(const unsigned char* p, size_t n)
+// UTF-16 after its byte-order mark, when every unit is a character of its own (no surrogates, no odd
+// byte); false for the rest, whose repair is the decoder's.
+bool DecodeSimpleUtf16(const unsigned char* p, size_t n, bool little, QString& out)
 {
-    if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) { p += 3; n -= 3; }
-    // Only the first byte-order mark is one; a second is a character of the text.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    QString s = ValidUtf8(p, n) ? QString(utf8.decode(QByteArrayView(p, qsizetype(n)))) : Decode1252(p, n);
+    if (n % 2)
+        return false;
+    for (size_t i = 0; i < n; i += 2) {
+        const char16_t unit = little ? char16_t(p[i] | p[i + 1] << 8) : char16_t(p[i] << 8 | p[i + 1]);
+        if (QChar::isSurrogate(unit))
+            return false;
+        out += QChar(unit);
+    }
+    return true;
+}
+
+// Whether the decoded text is as the program keeps it: no CR, no frame marks.
+bool LooksDecoded(const QString& s)
+{
+    return !s.contains(u'\r') && !s.contains(QChar(0xFDD0)) && !s.contains(QChar(0xFDD1));
+}
+
+QString Expected(const unsigned char* p, size_t n, bool* exact)
+{
+    *exact = true;
+    QString s;
+    if (n >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF))) {
+        // Windows "Unicode" text: UTF-16 with its byte-order mark, which is dropped.
+        *exact = DecodeSimpleUtf16(p + 2, n - 2, p[0] == 0xFF, s);
+    } else {
+        if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) { p += 3; n -= 3; }
+        // Only the first byte-order mark is one; a second is a character of the text.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        s = ValidUtf8(p, n) ? QString(utf8.decode(QByteArrayView(p, qsizetype(n)))) : Decode1252(p, n);
+    }
     QString out;
     for (qsizetype i = 0; i < s.size(); ++i) {
         if (s[i] == u'\r') {
@@ -116,7 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString text = richedit::DecodePlainText(input);
-    if (text != Expected(data, size))
+    bool exact = false;
+    const QString expected = Expected(data, size, &exact);
+    if (exact ? text != expected : !LooksDecoded(text))
         std::abort();
 
     // Written out and read again, the text comes back (a leading U+FEFF reads as a byte-order mark).
