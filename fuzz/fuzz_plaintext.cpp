@@ -63,9 +63,16 @@ bool DecodeSimpleUtf16(const unsigned char* p, size_t n, bool little, QString& o
     return true;
 }
 
-// Whether the decoded text is as the program keeps it: no CR, no frame marks.
+// Whether the decoded text is as the program keeps it: no CR, no frame marks, no lone half of a
+// surrogate pair.
 bool LooksDecoded(const QString& s)
 {
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+            ++i;
+        else if (s[i].isSurrogate())
+            return false;
+    }
     return !s.contains(u'\r') && !s.contains(QChar(0xFDD0)) && !s.contains(QChar(0xFDD1));
 }
 

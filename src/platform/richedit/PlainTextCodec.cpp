@@ -13,7 +13,17 @@ QString DecodePlainText(const QByteArray& bytes)
     if (littleEndian || bigEndian) {
         QStringDecoder utf16(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
                              QStringDecoder::Flag::Stateless);
-        return PlainTextForDocument(utf16.decode(view.sliced(2)));
+        QString text = utf16.decode(view.sliced(2));
+        // The decoder passes a lone half of a surrogate pair through; saved, it would come back
+        // as U+FFFD, so it is one from the start, as damaged UTF-8 is.
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                ++i;
+            else if (c.isSurrogate())
+                text[i] = QChar(QChar::ReplacementCharacter);
+        }
+        return PlainTextForDocument(std::move(text));
     }
     if (view.startsWith("\xEF\xBB\xBF"))
         view = view.sliced(3);

@@ -221,6 +221,13 @@ private slots:
                                                  << QString::fromUtf8("\u0393a\nb") << QByteArray("\xCE\x93" "a\nb");
         QTest::newRow("utf-16 BE after its mark") << QByteArray("\xFE\xFF\x04\x1A\0\r\0\n\0b", 10)
                                                  << QString::fromUtf8("\u041A\nb") << QByteArray("\xD0\x9A\nb");
+        // Damaged UTF-16: a lone half of a surrogate pair would be saved as it is and read back as
+        // U+FFFD, so the note changed with every save; a surrogate pair stays one character.
+        QTest::newRow("utf-16, lone surrogates") << QByteArray("\xFF\xFE" "a\0\xDF\xDF" "b\0\x3D\xD8", 10)
+                                                << QString::fromUtf8("a\uFFFDb\uFFFD")
+                                                << QByteArray("a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+        QTest::newRow("utf-16, a pair") << QByteArray("\xFF\xFE\x3D\xD8\x00\xDE", 6)
+                                       << QString::fromUtf8("\U0001F600") << QByteArray("\xF0\x9F\x98\x80");
         // U+FDD0 and U+FDD1 are the document's frame marks: kept as they are, each would end a line.
         QTest::newRow("frame marks") << QByteArray("a\xEF\xB7\x90" "b\xEF\xB7\x91" "c")
                                      << QString::fromUtf8("a\uFFFDb\uFFFDc")
