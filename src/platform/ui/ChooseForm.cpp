@@ -17,10 +17,11 @@ TChooseForm::TChooseForm(QWidget* owner)
     FFormat1->setAutoDefault(true);
     FFormat2 = new QPushButton(QStringLiteral("Word, HTML or other format"), this);
     FFormat2->setGeometry(8, 40, 257, 25);
-    FFormat2->setAutoDefault(false);
+    // Each button is the default while it has the focus, so Enter presses the focused one.
+    FFormat2->setAutoDefault(true);
     FCancel = new QPushButton(QStringLiteral("Cancel"), this);
     FCancel->setGeometry(8, 72, 257, 25);
-    FCancel->setAutoDefault(false);
+    FCancel->setAutoDefault(true);
     connect(FFormat1, &QPushButton::clicked, this, [this] { Choose(1); });
     connect(FFormat2, &QPushButton::clicked, this, [this] { Choose(2); });
     connect(FCancel, &QPushButton::clicked, this, [this] { Choose(0); });

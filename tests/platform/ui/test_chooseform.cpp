@@ -41,6 +41,9 @@ private slots:
         QTest::newRow("second button") << 2 << "format2" << 2 << "Choose a format to save in.";
         QTest::newRow("cancel") << 1 << "cancel" << 0 << "Choose a format to load in.";
         QTest::newRow("enter: first button") << 2 << "enter" << 1 << "Choose a format to save in.";
+        // Enter presses the button that has the focus, as on the desktop the program came from.
+        QTest::newRow("tab, enter: second button") << 1 << "tab enter" << 2 << "Choose a format to load in.";
+        QTest::newRow("tab twice, enter: cancel") << 2 << "tab tab enter" << 0 << "Choose a format to save in.";
         QTest::newRow("title bar") << 3 << "close" << 0 << "Choose A Format";
         QTest::newRow("escape does nothing") << 1 << "escape" << 0 << "Choose a format to load in.";
     }
@@ -59,6 +62,13 @@ private slots:
             else if (how == "format2") f->Format2()->click();
             else if (how == "cancel") f->Cancel()->click();
             else if (how == "enter") QTest::keyClick(f, Qt::Key_Return);
+            else if (how.endsWith("enter")) {
+                f->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(f));
+                for (int i = 0; i < how.count("tab"); ++i)
+                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f, Qt::Key_Tab);
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f, Qt::Key_Return);
+            }
             else if (how == "close") f->close();
             else if (how == "escape") {
                 QTest::keyClick(f, Qt::Key_Escape);
