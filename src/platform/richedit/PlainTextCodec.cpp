@@ -11,8 +11,9 @@ QString DecodePlainText(const QByteArray& bytes)
     // Windows-1252 it would be a NUL between every two letters and each line end doubled.
     const bool littleEndian = view.startsWith("\xFF\xFE"), bigEndian = view.startsWith("\xFE\xFF");
     if (littleEndian || bigEndian) {
+        // The mark is dropped here; a second one is text, as in UTF-8 below.
         QStringDecoder utf16(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
-                             QStringDecoder::Flag::Stateless);
+                             QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         QString text = utf16.decode(view.sliced(2));
         // The decoder passes a lone half of a surrogate pair through; saved, it would come back
         // as U+FFFD, so it is one from the start, as damaged UTF-8 is.

@@ -226,6 +226,8 @@ private slots:
         QTest::newRow("utf-16, lone surrogates") << QByteArray("\xFF\xFE" "a\0\xDF\xDF" "b\0\x3D\xD8", 10)
                                                 << QString::fromUtf8("a\uFFFDb\uFFFD")
                                                 << QByteArray("a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+        QTest::newRow("utf-16, a second mark is text") << QByteArray("\xFF\xFE\xFF\xFE" "x\0", 6)
+                                                      << QChar(0xFEFF) + QString("x") << QByteArray("\xEF\xBB\xBFx");
         QTest::newRow("utf-16, a pair") << QByteArray("\xFF\xFE\x3D\xD8\x00\xDE", 6)
                                        << QString::fromUtf8("\U0001F600") << QByteArray("\xF0\x9F\x98\x80");
         // U+FDD0 and U+FDD1 are the document's frame marks: kept as they are, each would end a line.
