@@ -39,7 +39,8 @@ QPushButton* AddButton(QVBoxLayout* layout, const QString& caption, const char* 
 {
     auto* button = new QPushButton(caption);
     button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
+    // While it has the focus, Enter presses it, not OK.
+    button->setAutoDefault(true);
     layout->addWidget(button);
     return button;
 }
@@ -88,7 +89,7 @@ TOptionsForm::TOptionsForm(QWidget* owner) : QDialog(owner)
     OK->setDefault(true);
     Cancel = new QPushButton(QStringLiteral("Cancel"));
     Cancel->setObjectName(QStringLiteral("Cancel"));
-    Cancel->setAutoDefault(false);
+    Cancel->setAutoDefault(true);
     strip->addWidget(OK);
     strip->addWidget(Cancel);
     main->addLayout(strip);

@@ -49,7 +49,8 @@ TTimeStampForm::TTimeStampForm(QWidget* owner)
     FOK->setAutoDefault(true);
     connect(FOK, &QPushButton::clicked, this, &TTimeStampForm::OKClick);
     FCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    FCancel->setAutoDefault(false);
+    // While it has the focus, Enter presses it, not OK.
+    FCancel->setAutoDefault(true);
     connect(FCancel, &QPushButton::clicked, this, &TTimeStampForm::CancelClick);
 
     auto* buttons = new QHBoxLayout;

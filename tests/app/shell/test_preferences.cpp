@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 #include <functional>
 
@@ -210,6 +211,27 @@ private slots:
             d.close();
         });
         CompareValues(WindowValues(*f.Form), before);
+    }
+
+    // Enter presses the button that has the focus: on Cancel the dialog is cancelled (it pressed
+    // OK, so the changes were applied), on Set Default Font the font dialog opens.
+    void EnterPressesTheFocusedButton()
+    {
+        MainFormFixture f;
+        f.Dialogs->AnswerFont(false);
+        TOptionsForm d(f.Form.get());
+        d.show();
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QSignalSpy fontClicks(d.TreeDefaultFont, &QPushButton::clicked);
+        d.TreeDefaultFont->setFocus();
+        QTest::keyClick(d.TreeDefaultFont, Qt::Key_Return);
+        QCOMPARE(fontClicks.count(), 1);
+        QVERIFY(d.isVisible());
+        d.Cancel->setFocus();
+        QTest::keyClick(d.Cancel, Qt::Key_Return);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Rejected));
     }
 
     // After either answer the template list is filled from the template folder.

@@ -90,6 +90,27 @@ private slots:
         });
         QVERIFY(!TTimeStampForm::Execute(nullptr).isEmpty());
     }
+
+    // Enter presses the button that has the focus: on Cancel it chooses nothing, where it used to
+    // press OK and insert the stamp; with the focus in the list it is OK.
+    void EnterPressesTheFocusedButton()
+    {
+        for (bool onCancel : {true, false}) {
+            WhenShown([onCancel](TTimeStampForm* form) {
+                form->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(form));
+                form->StampList()->setCurrentRow(2);
+                form->StampList()->setFocus();
+                if (onCancel)
+                    form->Cancel()->setFocus();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                if (form->isVisible())
+                    form->close();
+            });
+            const QString answer = TTimeStampForm::Execute(nullptr);
+            QVERIFY2(answer.isEmpty() == onCancel, qPrintable(answer));
+        }
+    }
 };
 
 QTEST_MAIN(TestTimeStampForm)
