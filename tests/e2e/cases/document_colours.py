@@ -106,7 +106,9 @@ def run(t):
         t.click((example[2] + x0 + w) // 2, example[3] - 10)
         poll(lambda: t.screenshot("example").find(NOTE, x0, y0, x0 + w, y0 + h) is None, 5,
              "the editor page's example to lose the note colour after a click on Use System Default Font&Color")
-        t.key("Return")                              # OK
+        # The click left the focus on that button, and Enter presses the focused button: back to
+        # the Word Wrap box (before Set Default Font and Set Default Back Color), where Enter is OK.
+        t.key("shift+Tab", "shift+Tab", "shift+Tab", "Return")
         app.no_window("^Preference$")
         wait_colours(win, TREE, window, "the colours after Use System Default Font&Color")
         check(app.quit(save_changes=False) == 0, "the program did not end cleanly")
