@@ -14,17 +14,7 @@ QString DecodePlainText(const QByteArray& bytes)
         // The mark is dropped here; a second one is text, as in UTF-8 below.
         QStringDecoder utf16(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
                              QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-        QString text = utf16.decode(view.sliced(2));
-        // The decoder passes a lone half of a surrogate pair through; saved, it would come back
-        // as U+FFFD, so it is one from the start, as damaged UTF-8 is.
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar c = text.at(i);
-            if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-                ++i;
-            else if (c.isSurrogate())
-                text[i] = QChar(QChar::ReplacementCharacter);
-        }
-        return PlainTextForDocument(std::move(text));
+        return PlainTextForDocument(utf16.decode(view.sliced(2)));
     }
     if (view.startsWith("\xEF\xBB\xBF"))
         view = view.sliced(3);
@@ -44,6 +34,14 @@ QString PlainTextForDocument(QString text)
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     text.replace(QChar(0xFDD0), QChar(QChar::ReplacementCharacter));
     text.replace(QChar(0xFDD1), QChar(QChar::ReplacementCharacter));
+    // A lone half of a surrogate pair (damaged UTF-16) would be saved as it is and come back as
+    // U+FFFD, so it is one from the start, as damaged UTF-8 is.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (text.at(i).isSurrogate())
+            text[i] = QChar(QChar::ReplacementCharacter);
+    }
     return text;
 }
 

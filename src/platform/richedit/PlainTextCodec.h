@@ -10,7 +10,8 @@ namespace richedit {
 // as PlainTextForDocument makes it.
 QString DecodePlainText(const QByteArray& bytes);
 // Text from outside as a text document can hold it: every line end as "\n", and U+FDD0 and U+FDD1,
-// which the document keeps for its own frame marks (it would make each a paragraph break), as U+FFFD.
+// which the document keeps for its own frame marks (it would make each a paragraph break), and a
+// lone half of a surrogate pair as U+FFFD.
 QString PlainTextForDocument(QString text);
 // UTF-8, every line end as LF.
 QByteArray EncodePlainText(const QString& text);

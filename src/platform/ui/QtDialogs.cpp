@@ -15,16 +15,16 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QHash>
 #include <QInputDialog>
 #include <QLineEdit>
-#include <QGridLayout>
 #include <QMessageBox>
-#include <QSpacerItem>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QSpacerItem>
 
 namespace {
 

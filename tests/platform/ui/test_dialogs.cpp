@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 
 namespace {
 
@@ -118,7 +119,13 @@ private slots:
         QCOMPARE(types.type(QFileInfo(dir.path())), qt.type(QFileInfo(dir.path())));
 
         SetDialogs(nullptr);
-        for (bool save : {false, true}) {
+        const TFileDialogRequest r = Request("Open", "All Files(*.*)|*.*", dir.path());
+        const std::function<void()> shows[] = {
+            [&] { Dialogs().OpenFile(r); },
+            [&] { Dialogs().SaveFile(r); },
+            [&] { Dialogs().BrowseFolder(QStringLiteral("Folder"), dir.path()); },
+        };
+        for (const auto& show : shows) {
             const QAbstractFileIconProvider* used = nullptr;
             QTimer::singleShot(0, [&] {
                 if (auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
@@ -126,19 +133,9 @@ private slots:
                     dlg->reject();
                 }
             });
-            const TFileDialogRequest r = Request("Open", "All Files(*.*)|*.*", dir.path());
-            save ? Dialogs().SaveFile(r) : Dialogs().OpenFile(r);
+            show();
             QVERIFY(used == TFileTypeByName::Shared());
         }
-        const QAbstractFileIconProvider* used = nullptr;
-        QTimer::singleShot(0, [&] {
-            if (auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                used = dlg->iconProvider();
-                dlg->reject();
-            }
-        });
-        Dialogs().BrowseFolder(QStringLiteral("Folder"), dir.path());
-        QVERIFY(used == TFileTypeByName::Shared());
     }
 
     // A short message still gets a box wide enough for the window manager to show its whole title.
